@@ -1,0 +1,2 @@
+// Placeholder until the windows exist: prints nothing.
+int main() { return 0; }

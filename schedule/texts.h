@@ -1,0 +1,30 @@
+#pragma once
+// Texts about dates, times and paths: labels, captions, year rules, formats.
+
+#include "datetime.h"
+
+#include <QString>
+
+QString WeekdayLabel(DateTime date);   // "(日)" .. "(土)"
+QString DayWord(DateTime date);        // "今日", "明日" or DateText(date)
+QString FileTitleOf(const QString &path);  // after the last backslash
+QString ClockCaption(DateTime today, DateTime timeOfDay);  // "現在 " date " " time
+
+int ExpandYear(const QString &yy, int span);  // year window moving with today
+QString CenturyText(double v);                // "20" for 0 <= v < 80, else "19"
+QString YearTail(DateTime date);              // last two characters of the year
+
+// Patterns: "YYYY/MM/DD", "HH:MM:SS", "HH:MM" (DateTime) and "00" (number).
+QString FormatValue(DateTime value, const QString &pattern);
+QString FormatValue(qint64 number, const QString &pattern);
+// A text is first read as a date-time (or a number for "00").
+QString FormatValue(const QString &text, const QString &pattern);
+
+QString DateText(DateTime date);  // yyyy/MM/dd, e.g. 1999/04/14
+QString TimeText(DateTime time);  // H:mm:ss, e.g. 8:05:09
+
+int YearOf(DateTime date);
+int MonthOf(DateTime date);
+int DayOf(DateTime date);
+int HourOf(DateTime time);
+int MinuteOf(DateTime time);

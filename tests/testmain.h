@@ -1,0 +1,44 @@
+#pragma once
+// main() for the Qt Test programs: a private config and runtime folder, so
+// that no test ever touches a real home, and the offscreen platform unless a
+// display was chosen on purpose.
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace testenv {
+
+inline QTemporaryDir &home()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline QString configHome() { return home().path() + QStringLiteral("/config"); }
+inline QString storeFile() { return configHome() + QStringLiteral("/RUNBELL/RUNBELL.conf"); }
+
+inline void prepare()
+{
+    const QString root = home().path();
+    QDir().mkpath(root + QStringLiteral("/config"));
+    QDir().mkpath(root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace testenv
+
+#define RUNBELL_TEST_MAIN(TestClass)                  \
+    int main(int argc, char **argv)                   \
+    {                                                 \
+        testenv::prepare();                           \
+        QApplication app(argc, argv);                 \
+        TestClass tc;                                 \
+        return QTest::qExec(&tc, argc, argv);         \
+    }
