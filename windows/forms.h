@@ -12,6 +12,11 @@ class QWidget;
 
 namespace forms {
 
+// Application-wide set-up, once before the first window: the Japanese font
+// substitutions, the Japanese locale for the calendar, the program ending
+// with its last window.
+void setUpApplication();
+
 // 1440 twips to the inch, 15 to the logical pixel at 96 dpi.
 int twipsToPixels(double twips);
 QRect twipsRect(double left, double top, double width, double height);
