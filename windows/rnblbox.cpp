@@ -1,13 +1,291 @@
-// Temporary stand-in until the window is built.
-#include "navigation.h"
+#include "rnblbox.h"
 
-#include <QWidget>
+#include "forms.h"
+#include "navigation.h"
+#include "schedule/launch.h"
+#include "schedule/shell.h"
+#include "schedule/texts.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr quint32 ButtonText = 0x80000012;
+constexpr quint32 Blue = 0x00FF0000;
+constexpr quint32 Red = 0x000000FF;
+constexpr quint32 White = 0x00FFFFFF;
+
+const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString Gothic = QStringLiteral("ＭＳ ゴシック");
+
+QLabel *makeLabel(QWidget *parent, const char *name, double left, double top, double width,
+                  double height, const QFont &font, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setGeometry(forms::twipsRect(left, top, width, height));
+    return label;
+}
+
+void setTextColour(QWidget *widget, quint32 value)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, forms::colour(value));
+    widget->setPalette(palette);
+}
+
+QString dateWithWeekday(DateTime date)
+{
+    return FormatValue(date, QStringLiteral("YYYY/MM/DD")) + WeekdayLabel(date);
+}
+
+}  // namespace
+
+RNBLBOX::RNBLBOX(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RNBLBOX"));
+    forms::WindowKind kind;
+    kind.minimiseButton = true;
+    kind.maximiseButton = false;
+    kind.controlBox = true;
+    forms::setUpWindow(this, 4320, 2025, kind);
+    createControls();
+}
+
+void RNBLBOX::createControls()
+{
+    const QFont title = forms::font(PGothic, 12, true, true);
+    const QFont pgothicBold = forms::font(PGothic, 12, true);
+    const QFont gothicBold = forms::font(Gothic, 12, true);
+
+    Label3 = makeLabel(this, "Label3", 1320, 120, 1815, 255, title,
+                       QStringLiteral("タイマー起動中"));
+    setTextColour(Label3, ButtonText);
+    Label2 = makeLabel(this, "Label2", 120, 480, 1095, 240, pgothicBold,
+                       QStringLiteral("現在日時:"));
+    Label4_3 = makeLabel(this, "Label4_3", 1320, 480, 1890, 240, gothicBold);
+    Label4_0 = makeLabel(this, "Label4_0", 3240, 480, 945, 240, pgothicBold);
+    Label4_5 = makeLabel(this, "Label4_5", 120, 720, 1170, 240, gothicBold,
+                         QStringLiteral("起動日時:"));
+    Label4_2 = makeLabel(this, "Label4_2", 1320, 720, 1890, 240, gothicBold);
+    Label4_1 = makeLabel(this, "Label4_1", 3240, 720, 945, 240, pgothicBold);
+    for (QLabel *fixed : {Label2, Label4_5})
+        fixed->adjustSize();
+
+    Label1 = makeLabel(this, "Label1", 0, 960, 4335, 495, forms::font(PGothic, 9.75));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    QPalette band = Label1->palette();
+    band.setColor(QPalette::Window, forms::colour(White));
+    band.setColor(QPalette::WindowText, forms::colour(Red));
+    Label1->setPalette(band);
+
+    Command1 = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(forms::twipsRect(1440, 1560, 1455, 375));
+
+    // The two pictures only hold the icons the minimised window alternates.
+    for (int i = 0; i < 2; ++i) {
+        pictures[i] = forms::clockIcon(i);
+        auto *holder = new QLabel(this);
+        holder->setObjectName(QStringLiteral("Picture1_%1").arg(i));
+        holder->setGeometry(forms::twipsRect(i == 0 ? 0 : 600, 1320, 615, 615));
+        holder->setPixmap(pictures[i].pixmap(32, 32));
+        holder->hide();
+        (i == 0 ? Picture1_0 : Picture1_1) = holder;
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(true);  // each tick sets the wait to the next slot
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setTimerType(Qt::PreciseTimer);
+    Timer2->setInterval(500);
+
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1_Timer();
+        if (!finished)
+            scheduleTimer1();
+    });
+    connect(Timer2, &QTimer::timeout, this, &RNBLBOX::Timer2_Timer);
+    connect(Command1, &QPushButton::clicked, this, &RNBLBOX::Command1_Click);
+}
+
+void RNBLBOX::Form_Load()
+{
+    forms::centreOnScreen(this);
+    setWindowTitle(QStringLiteral("タイマー起動中"));
+    setWindowIcon(pictures[0]);
+    shownPicture = 0;
+
+    const LaunchScheduleRecord &schedule = LaunchSchedule;
+    const ClockReading now = ReadClock();
+    setLabelText(Label4_1, FormatValue(schedule.kidtime, QStringLiteral("HH:MM:SS")));
+    setLabelText(Label4_2, dateWithWeekday(schedule.kiddate));
+    setLabelText(Label4_3, dateWithWeekday(now.today));
+    setLabelText(Label4_0, TimeText(now.timeOfDay));
+    // A line feed where the message breaks: the label centres each line.
+    Label1->setText(QStringLiteral("上記の時間になると\n") + FileTitleOf(schedule.kidFILE)
+                    + QStringLiteral(" を立ち上げます。"));
+
+    scheduleTimer1();
+    Timer2->start();
+}
+
+void RNBLBOX::Timer2_Timer()
+{
+    Timer2->stop();
+    if (finished)
+        return;
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+void RNBLBOX::Timer1_Timer()
+{
+    if (finished)
+        return;
+    const ClockReading now = ReadClock();
+    showClock(now);
+    if (IsDue(now.today, now.timeOfDay)) {
+        if (!LaunchSchedule.kidFILE.isEmpty())
+            launchFile();
+        else
+            reportMissingFile();
+        return;  // the window is closed: no blink on this tick
+    }
+    blinkTitle();
+}
+
+void RNBLBOX::showClock(const ClockReading &now)
+{
+    const Shown current{DayNumberOf(now.today), SecondsOf(now.timeOfDay), isMinimized()};
+    if (current.day == shown.day && current.second == shown.second
+        && current.minimised == shown.minimised)
+        return;
+    shown = current;
+
+    const QString timeText = TimeText(now.timeOfDay);
+    setLabelText(Label4_3, dateWithWeekday(now.today));
+    setLabelText(Label4_0, timeText);
+    if (current.minimised) {
+        const LaunchScheduleRecord &schedule = LaunchSchedule;
+        setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate) + QLatin1Char(' ')
+                   + FormatValue(schedule.kidtime, QStringLiteral("HH:MM")));
+        setPicture(timeText.right(2).toInt() % 2);
+    } else {
+        setCaption(ClockCaption(now.today, now.timeOfDay));
+    }
+}
+
+void RNBLBOX::launchFile()
+{
+    // Stop first: the shell request may wait in an event loop of its own, and
+    // a tick running inside it would launch the file a second time.
+    stopTimer1();
+    const LaunchScheduleRecord &schedule = LaunchSchedule;
+    setCaption(schedule.kidFILE + QLatin1Char(' ') + schedule.kidopt + QStringLiteral("を起動"));
+    QPointer<RNBLBOX> self(this);
+    IssueLaunch(static_cast<WindowHandle>(winId()));
+    if (self)
+        close();
+}
+
+void RNBLBOX::reportMissingFile()
+{
+    // Stop first: the message box runs its own event loop.
+    stopTimer1();
+    QPointer<RNBLBOX> self(this);
+    // No parent: a box owned by a minimised window may stay hidden with it.
+    forms::messageBox(nullptr, QStringLiteral("起動ファイルが設定されていません"), 49);
+    if (!self || !isVisible())
+        return;  // closed from its title bar meanwhile: the user chose to end
+    ShowMainWindow();
+    close();
+}
+
+void RNBLBOX::blinkTitle()
+{
+    if (blinkcount == 5)
+        setTextColour(Label3, Blue);
+    if (blinkcount == 10) {
+        setTextColour(Label3, ButtonText);
+        blinkcount = 0;
+    } else {
+        ++blinkcount;
+    }
+}
+
+void RNBLBOX::Command1_Click()
+{
+    if (finished)
+        return;
+    stopTimer1();
+    ShowMainWindow();
+    close();
+}
+
+void RNBLBOX::closeEvent(QCloseEvent *event)
+{
+    stopTimer1();
+    Timer2->stop();
+    QWidget::closeEvent(event);
+}
+
+void RNBLBOX::setLabelText(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->adjustSize();  // the value labels fit their text
+}
+
+void RNBLBOX::setCaption(const QString &text)
+{
+    if (windowTitle() != text)
+        setWindowTitle(text);
+}
+
+void RNBLBOX::setPicture(int index)
+{
+    if (index == shownPicture)
+        return;
+    shownPicture = index;
+    setWindowIcon(pictures[index]);
+}
+
+void RNBLBOX::stopTimer1()
+{
+    finished = true;
+    Timer1->stop();
+}
+
+// The launch moment is always a whole second, so the ticks keep their 200 ms
+// spacing but sit a few milliseconds after each fifth of a wall-clock second:
+// one then falls just after every whole second. Each tick measures afresh,
+// which also re-aligns after the clock has been set or the machine has slept.
+void RNBLBOX::scheduleTimer1()
+{
+    constexpr int slotMs = 200;
+    constexpr int marginMs = 5;
+    constexpr int shortestWaitMs = 3;  // a tick fired a hair early must not run twice in its slot
+    const int msec = CurrentMoment().time().msec();
+    int next = marginMs;
+    while (next - msec < shortestWaitMs)
+        next += slotMs;
+    Timer1->start(next - msec);
+}
 
 QWidget *ShowCountdownWindow()
 {
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("RNBLBOX"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    return w;
+    auto *window = new RNBLBOX;
+    window->Form_Load();
+    window->show();
+    return window;
 }

@@ -1,0 +1,74 @@
+#pragma once
+// The countdown window: shows the clock and the launch moment, minimises
+// itself, and at the launch moment hands the file to the shell and closes.
+
+#include "schedule/clock.h"
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class RNBLBOX : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RNBLBOX(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Command1_Click();
+
+    // Ticks of the title blink, 0 to 10.
+    int blinkcount = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void showClock(const ClockReading &now);
+    void launchFile();
+    void reportMissingFile();
+    void blinkTitle();
+
+    void setLabelText(QLabel *label, const QString &text);
+    void setCaption(const QString &text);
+    void setPicture(int index);
+    void stopTimer1();
+    void scheduleTimer1();
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4_0 = nullptr;
+    QLabel *Label4_1 = nullptr;
+    QLabel *Label4_2 = nullptr;
+    QLabel *Label4_3 = nullptr;
+    QLabel *Label4_5 = nullptr;
+    QLabel *Picture1_0 = nullptr;
+    QLabel *Picture1_1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+    QIcon pictures[2];
+    int shownPicture = -1;  // picture last set as the window icon; -1 none yet
+
+    // What the clock part of the last tick showed, so that the four ticks
+    // within one second leave the labels, caption and icon alone.
+    struct Shown {
+        qint64 day = -1;
+        int second = -1;
+        bool minimised = false;
+    } shown;
+
+    // Set once the countdown has ended (launch, message, cancel or close):
+    // a tick delivered by a nested event loop or after the close does nothing.
+    bool finished = false;
+};
