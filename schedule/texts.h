@@ -17,6 +17,8 @@ QString YearTail(DateTime date);              // last two characters of the year
 // Patterns: "YYYY/MM/DD", "HH:MM:SS", "HH:MM" (DateTime) and "00" (number).
 QString FormatValue(DateTime value, const QString &pattern);
 QString FormatValue(qint64 number, const QString &pattern);
+// Plain int (a box value, MinuteOf) would be ambiguous between the two above.
+QString FormatValue(int number, const QString &pattern);
 // A text is first read as a date-time (or a number for "00").
 QString FormatValue(const QString &text, const QString &pattern);
 
