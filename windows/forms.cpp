@@ -1,48 +1,267 @@
-// Temporary minimal toolkit layer; replaced by the full one.
+// The toolkit layer over Qt Widgets.
 #include "forms.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 namespace forms {
 
-void setUpApplication() { installFontSubstitutions(); }
-int twipsToPixels(double twips) { return qRound(twips / 15.0); }
-QRect twipsRect(double l, double t, double w, double h)
+namespace {
+
+constexpr double twipsPerPixel = 15.0;
+
+// The system colours the windows name, as the matching palette roles.
+QPalette::ColorRole systemColourRole(quint32 index)
 {
-    return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h));
+    switch (index) {
+    case 0x05: return QPalette::Base;        // window background
+    case 0x08: return QPalette::Text;        // window text
+    case 0x0F: return QPalette::Button;      // button face
+    case 0x10: return QPalette::Dark;        // button shadow
+    case 0x12: return QPalette::ButtonText;  // button text
+    default: return QPalette::Window;
+    }
 }
-QColor colour(quint32 v) { return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff); }
+
+QScreen *screenOf(const QWidget *window)
+{
+    QScreen *screen = window->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+void moveToCentre(QWidget *window)
+{
+    const QScreen *screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    // move() places the outer frame's corner, so the outer size is what counts.
+    window->move(area.topLeft() + centredPosition(area.size(), window->frameGeometry().size()));
+}
+
+bool frameKnown(const QWidget *window)
+{
+    return window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
+// The window manager frames a window only after it is shown, and tells Qt the
+// frame a little later still; until then the outer size is the client size.
+// Watch for a short while and centre again once the frame is there. Without a
+// window manager no frame ever comes and the first centring stands.
+void recentreWhenFramed(QWidget *window)
+{
+    auto *watch = new QTimer(window);
+    watch->setInterval(20);
+    QPointer<QWidget> guarded(window);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(watch, &QTimer::timeout, window, [guarded, watch, tries] {
+        if (guarded && frameKnown(guarded)) {
+            moveToCentre(guarded);
+            watch->deleteLater();
+        } else if (++*tries >= 100) {
+            watch->deleteLater();
+        }
+    });
+    watch->start();
+}
+
+QPushButton *addButton(QMessageBox &box, QMessageBox::StandardButton which, const QString &text)
+{
+    QPushButton *button = box.addButton(which);
+    button->setText(text);
+    return button;
+}
+
+QMessageBox::Icon messageIcon(int style)
+{
+    switch (style & 0xF0) {
+    case 16: return QMessageBox::Critical;
+    case 32: return QMessageBox::Question;
+    case 48: return QMessageBox::Warning;
+    case 64: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+void setUpApplication()
+{
+    installFontSubstitutions();
+    // The calendar's month and weekday names follow the default locale; the
+    // machine may have no Japanese locale at all.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setWindowIcon(clockIcon(0));
+    QApplication::setFont(font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+}
+
+int twipsToPixels(double twips) { return qRound(twips / twipsPerPixel); }
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
+}
+
+QColor colour(quint32 value)
+{
+    if (value & 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        return palette.color(QPalette::Active, systemColourRole(value & 0xFFu));
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
 QFont font(const QString &face, double points, bool bold, bool underline)
 {
-    QFont f(face);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setUnderline(underline);
-    return f;
+    QFont result(face);
+    result.setPointSizeF(points);
+    result.setBold(bold);
+    result.setUnderline(underline);
+    return result;
 }
-void installFontSubstitutions() {}
-void setUpWindow(QWidget *w, double cw, double ch, const WindowKind &)
+
+void installFontSubstitutions()
 {
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setFixedSize(twipsToPixels(cw), twipsToPixels(ch));
+    // fontconfig maps none of these names (it answers DejaVu Sans, whose Latin
+    // letters and spacing then mix with fallback kana); the IPA faces are the
+    // matching fixed-pitch gothic, proportional gothic and proportional mincho.
+    // Qt only substitutes a face that is absent, so a real one would still win.
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), {QStringLiteral("IPAPMincho")});
 }
-void centreOnScreen(QWidget *w)
+
+void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
+                 const WindowKind &kind)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    w->move((screen.width() - w->frameGeometry().width()) / 2,
-            (screen.height() - w->frameGeometry().height()) / 2);
+    Qt::WindowFlags flags = window->windowType() == Qt::Widget ? Qt::Window : window->windowType();
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (kind.controlBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (kind.minimiseButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (kind.maximiseButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    window->setWindowFlags(flags);
+
+    const QSize client(twipsToPixels(clientWidthTwips), twipsToPixels(clientHeightTwips));
+    auto *mainWindow = qobject_cast<QMainWindow *>(window);
+    if (mainWindow && mainWindow->centralWidget() && mainWindow->layout()) {
+        // The client area excludes the menu bar: fix the central widget and
+        // let the window take its size plus the bar.
+        mainWindow->centralWidget()->setFixedSize(client);
+        mainWindow->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    } else {
+        window->setFixedSize(client);
+    }
+    window->setWindowIcon(clockIcon(0));
+    // Windows are made afresh each time they are shown.
+    window->setAttribute(Qt::WA_DeleteOnClose);
 }
+
+QPoint centredPosition(const QSize &screen, const QSize &outer)
+{
+    // Integer halves cut towards zero, as the layouts' own arithmetic does;
+    // a window larger than the screen gets a negative corner, as it would.
+    return QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    moveToCentre(window);
+    if (!frameKnown(window))
+        recentreWhenFramed(window);
+}
+
 int messageBox(QWidget *parent, const QString &text, int style)
 {
-    const bool cancel = (style % 16) == 1;
-    const auto answer = QMessageBox::warning(parent, QStringLiteral("RUNBELL"), text,
-                                             cancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                                    : QMessageBox::Ok);
-    return answer == QMessageBox::Ok ? 1 : 2;
+    QMessageBox box(messageIcon(style), QStringLiteral("RUNBELL"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton *ok = addButton(box, QMessageBox::Ok, QStringLiteral("OK"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    if ((style & 0x0F) == 1) {
+        QPushButton *cancel = addButton(box, QMessageBox::Cancel, QStringLiteral("キャンセル"));
+        box.setEscapeButton(cancel);
+    }
+    box.exec();
+    return box.clickedButton() == ok ? 1 : 2;
 }
-QIcon clockIcon(int) { return QIcon(); }
+
+QIcon clockIcon(int picture)
+{
+    return QIcon(picture == 1 ? QStringLiteral(":/icons/clock-b.png")
+                              : QStringLiteral(":/icons/clock-a.png"));
+}
+
+QTimer *intervalTimer(QObject *owner, int milliseconds)
+{
+    auto *timer = new QTimer(owner);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(milliseconds);
+    timer->start();
+    return timer;
+}
+
+void setForeColour(QWidget *control, const QColor &colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    control->setPalette(palette);
+}
+
+void setBackColour(QWidget *control, const QColor &colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font)
+{
+    auto *result = new QLabel(caption, parent);
+    result->setFont(font);
+    result->setGeometry(place);
+    return result;
+}
+
+void autoSize(QLabel *label)
+{
+    const QPoint corner = label->pos();
+    label->resize(label->sizeHint());
+    label->move(corner);
+}
+
+QWidget *line(QWidget *parent, double x1, double y1, double x2, double y2, const QColor &colour)
+{
+    const int left = twipsToPixels(qMin(x1, x2));
+    const int top = twipsToPixels(qMin(y1, y2));
+    const int width = qMax(1, twipsToPixels(qAbs(x2 - x1)));
+    const int height = qMax(1, twipsToPixels(qAbs(y2 - y1)));
+    auto *result = new QWidget(parent);
+    result->setGeometry(left, top, width, height);
+    setBackColour(result, colour.isValid() ? colour
+                                           : parent->palette().color(QPalette::WindowText));
+    return result;
+}
 
 }  // namespace forms

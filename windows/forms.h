@@ -5,16 +5,22 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+class QLabel;
+class QTimer;
+class QObject;
 class QWidget;
 
 namespace forms {
 
 // Application-wide set-up, once before the first window: the Japanese font
 // substitutions, the Japanese locale for the calendar, the program ending
-// with its last window.
+// with its last window, the clock as the program's icon, and "ＭＳ Ｐゴシック"
+// 9 point as the default font of every control without a font of its own.
 void setUpApplication();
 
 // 1440 twips to the inch, 15 to the logical pixel at 96 dpi.
@@ -36,18 +42,41 @@ struct WindowKind {
     bool controlBox = true;  // system menu and close button
 };
 // Fixed single border with a client area of the given size in twips, the
-// clock icon, deleted when closed.
+// clock icon, deleted when closed. For a QMainWindow the client area is its
+// central widget (set it, and the menu bar, before calling this), so the menu
+// bar comes on top of the given size.
 void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
                  const WindowKind &kind);
-// Centres on the screen by the outer frame size.
+// Centres on the screen by the outer frame size. Before the window is shown
+// its frame is not known yet; it is centred again once the window manager
+// has framed it.
 void centreOnScreen(QWidget *window);
+// The top-left of a window of the given outer size centred on a screen:
+// (screen − outer) / 2 on each axis, the halves cut down, never rounded up.
+QPoint centredPosition(const QSize &screen, const QSize &outer);
 
 // Message box by style number (33, 48, 49); title "RUNBELL".
-// Returns 1 for OK, 2 for Cancel.
+// Returns 1 for OK, 2 for Cancel. Runs modally until answered.
 int messageBox(QWidget *parent, const QString &text, int style);
 
 // The clock pictures: 0 is the program's icon, 1 the same clock with its
 // hands moved.
 QIcon clockIcon(int picture = 0);
+
+// An interval timer that keeps its interval: Qt's default coarse timers may
+// fire up to 5 % early, which adds up where ticks are counted. Started at once.
+QTimer *intervalTimer(QObject *owner, int milliseconds);
+
+// Control settings shared by the windows.
+void setForeColour(QWidget *control, const QColor &colour);
+void setBackColour(QWidget *control, const QColor &colour);  // fills the background
+// A label at its place in twips, with the given caption and font.
+QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font);
+// Auto-size: the label takes the size of its text, keeping its top-left.
+void autoSize(QLabel *label);
+// A horizontal or vertical line between two points in twips, one pixel wide;
+// the default colour is the window text colour.
+QWidget *line(QWidget *parent, double x1, double y1, double x2, double y2,
+              const QColor &colour = QColor());
 
 }  // namespace forms
