@@ -1,2 +1,43 @@
-// Placeholder until the windows exist: prints nothing.
-int main() { return 0; }
+// RUNBELL starts with its title window; everything else follows from there.
+#include "schedule/shell.h"
+#include "windows/forms.h"
+#include "windows/navigation.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The shell's own message when it cannot open the file, over the window it
+// acted for while that window still exists.
+void reportShellFailure(WindowHandle owner, const QString &message)
+{
+    QWidget *window = owner ? QWidget::find(WId(owner)) : nullptr;
+    forms::messageBox(window, message, 48);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // Without a display Qt aborts with a long hint about platform plugins;
+    // one plain line says what to do instead.
+    if (!displayAvailable()) {
+        std::fputs("runbell: no display; run it under Xvfb: xvfb-run -a runbell\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    forms::setUpApplication();
+    SetShellReporter(reportShellFailure);
+    ShowSplashWindow();
+    return app.exec();
+}

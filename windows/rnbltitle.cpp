@@ -1,13 +1,85 @@
-// Temporary stand-in until the window is built.
+// The start-up title window and the program's first step.
+#include "rnbltitle.h"
+
+#include "forms.h"
 #include "navigation.h"
 
-#include <QWidget>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+constexpr double risenTop = 600;  // the name's resting place
+constexpr double riseStep = 24;
+constexpr int lastFlash = 8;
+}  // namespace
+
+RNBLTITLE::RNBLTITLE(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RNBLTITLE"));
+    setWindowTitle(QStringLiteral("RNBLTITLE"));
+    forms::setUpWindow(this, 1560, 1260, forms::WindowKind{false, false, false});
+
+    // Created first, so it lies behind the strip and the picture: the name
+    // comes up out of the strip rather than sliding over it.
+    Label1 = forms::label(this, QStringLiteral("RUNBELL"), forms::twipsRect(120, 960, 1335, 375),
+                          forms::font(QStringLiteral("ＭＳ ゴシック"), 15.75, true));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Picture1 = new QLabel(this);
+    Picture1->setGeometry(forms::twipsRect(480, 0, 615, 615));
+    Picture1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Picture1->setAlignment(Qt::AlignCenter);
+    Picture1->setPixmap(forms::clockIcon(0).pixmap(32, 32));
+    forms::setBackColour(Picture1, forms::colour(0x00FFFFFF));
+
+    Label2 = forms::label(this, QStringLiteral("Ver 1.2"), forms::twipsRect(0, 960, 1575, 375),
+                          font());
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    forms::setBackColour(Label2, forms::colour(0x00E0E0E0));
+
+    Line1 = forms::line(this, 0, 960, 1560, 960);
+
+    Timer1 = forms::intervalTimer(this, 50);
+    connect(Timer1, &QTimer::timeout, this, &RNBLTITLE::Timer1_Timer);
+}
+
+void RNBLTITLE::Form_Load()
+{
+    forms::centreOnScreen(this);
+    flashcount = 0;
+}
+
+void RNBLTITLE::Timer1_Timer()
+{
+    if (label1Top > risenTop) {
+        moveLabel1(label1Top - riseStep);
+        return;
+    }
+    Timer1->setInterval(200);
+    forms::setForeColour(Label1, flashcount % 2 == 1 ? forms::colour(0x00FF0000)
+                                                     : forms::colour(0));
+    if (flashcount == lastFlash) {
+        // Stop first: the window goes away only when control returns to the
+        // event loop, and a tick in between would open a second main window.
+        Timer1->stop();
+        ShowMainWindow();
+        close();
+        return;
+    }
+    ++flashcount;
+}
+
+void RNBLTITLE::moveLabel1(double top)
+{
+    label1Top = top;
+    Label1->setGeometry(forms::twipsRect(120, top, 1335, 375));
+}
 
 QWidget *ShowSplashWindow()
 {
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("RNBLTITLE"));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    return w;
+    auto *window = new RNBLTITLE;
+    window->Form_Load();
+    window->show();
+    return window;
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The start-up title: the program name rises out of the version strip,
+// flashes, and hands over to the main window.
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+class RNBLTITLE : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RNBLTITLE(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void Timer1_Timer();
+
+    // The top of Label1 in twips: the phase of the animation.
+    double Label1Top() const { return label1Top; }
+
+    QTimer *Timer1 = nullptr;
+    QLabel *Picture1 = nullptr;
+    QWidget *Line1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label1 = nullptr;
+
+    // Flash steps done, 0 to 8.
+    qint16 flashcount = 0;
+
+private:
+    void moveLabel1(double top);
+
+    double label1Top = 960;
+};
