@@ -1,0 +1,9 @@
+#pragma once
+// Shared between the host-independent part of the shell layer and the host's
+// own open request; nothing outside schedule/shell*.cpp includes this.
+
+#include "shell.h"
+
+// Shows the shell's message through the reporter the program installed; does
+// nothing when none is installed.
+void ReportShellFailure(WindowHandle owner, const QString &message);

@@ -1,0 +1,138 @@
+// The open request on a freedesktop host: a program is started directly with
+// the option text as its arguments, any other file goes to the desktop's
+// default application; what cannot be opened is reported as a desktop shell
+// would, and the caller learns nothing.
+
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
+
+#include "shell.h"
+#include "shell_host.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+
+namespace {
+
+// xdg-mime answers at once on a sane desktop; a hung query must not hold the
+// countdown window for long.
+constexpr int QueryTimeoutMs = 5000;
+
+void reportCannotOpen(WindowHandle owner, const QString &name, const QString &reason)
+{
+    ReportShellFailure(owner, QStringLiteral("「%1」を開けません。\n%2").arg(name, reason));
+}
+
+QString queryXdgMime(const QStringList &arguments)
+{
+    QProcess query;
+    query.setProgram(QStringLiteral("xdg-mime"));
+    query.setArguments(arguments);
+    query.setStandardErrorFile(QProcess::nullDevice());
+    query.start(QIODevice::ReadOnly);
+    if (!query.waitForFinished(QueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return QString();
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+// The type the way xdg-open will see it, so that the check and the opening
+// agree; Qt's own database answers when xdg-mime cannot.
+QString mimeTypeOf(const QString &path)
+{
+    QString type = queryXdgMime({QStringLiteral("query"), QStringLiteral("filetype"), path});
+    type = type.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (type.isEmpty())
+        type = QMimeDatabase().mimeTypeForFile(path).name();
+    return type;
+}
+
+bool hasAssociatedApplication(const QString &path)
+{
+    const QString type = mimeTypeOf(path);
+    return !type.isEmpty()
+        && !queryXdgMime({QStringLiteral("query"), QStringLiteral("default"), type}).isEmpty();
+}
+
+// The name a failed open is reported under when no file could be cut from the
+// command text: the longest existing prefix (a folder), or else the whole text,
+// which is what the shell was asked to open.
+QString nameOfMissing(const QString &commandText)
+{
+    for (qsizetype cut = commandText.lastIndexOf(QLatin1Char(' ')); cut > 0;
+         cut = commandText.lastIndexOf(QLatin1Char(' '), cut - 1)) {
+        const QString path = commandText.left(cut);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    QString name = commandText;
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name;
+}
+
+bool startProgram(const ShellTarget &target, WindowHandle owner)
+{
+    const std::optional<QStringList> arguments = SplitOptionText(target.options);
+    if (!arguments) {
+        reportCannotOpen(owner, target.path,
+                         QStringLiteral("オプションの引用符の対応が正しくありません。"));
+        return false;
+    }
+    // Started detached, never through a shell: the program outlives us, is
+    // reaped by init, and every character of its arguments arrives as typed.
+    if (!QProcess::startDetached(QFileInfo(target.path).absoluteFilePath(), *arguments)) {
+        reportCannotOpen(owner, target.path, QStringLiteral("プログラムを開始できませんでした。"));
+        return false;
+    }
+    return true;
+}
+
+bool openDocument(const ShellTarget &target, WindowHandle owner)
+{
+    const QFileInfo file(target.path);
+    if (!file.isReadable()) {
+        reportCannotOpen(owner, target.path, QStringLiteral("アクセスが許可されていません。"));
+        return false;
+    }
+    if (!hasAssociatedApplication(target.path)) {
+        reportCannotOpen(owner, target.path,
+                         QStringLiteral("このファイルを開くアプリケーションが関連付けられていません。"));
+        return false;
+    }
+    // A document takes no option text: the associated application decides
+    // how it opens the file. The absolute path keeps a name that starts with
+    // "-" from reading as an option of xdg-open.
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()})) {
+        reportCannotOpen(owner, target.path,
+                         QStringLiteral("関連付けられたアプリケーションを開始できませんでした。"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ShellOpen(const QString &commandText, WindowHandle owner)
+{
+    const std::optional<ShellTarget> target = SplitCommandText(commandText);
+    if (!target) {
+        const QString name = nameOfMissing(commandText);
+        const QString reason = QFileInfo(name).isDir()
+            ? QStringLiteral("フォルダーは起動できません。")
+            : QStringLiteral("ファイルが見つかりません。");
+        reportCannotOpen(owner, name, reason);
+        return false;
+    }
+    if (QFileInfo(target->path).isExecutable())
+        return startProgram(*target, owner);
+    return openDocument(*target, owner);
+}
+
+#endif
