@@ -1,0 +1,153 @@
+// The month calendar: Japanese, its date and colour, and the two
+// notifications raised only by the user's own picks, date first.
+
+#include "testmain.h"
+
+#include "schedule/datetime.h"
+#include "windows/calendar.h"
+#include "windows/forms.h"
+
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+// The cell of a day of the shown month in the day grid.
+QModelIndex cellOf(QTableView *view, int day)
+{
+    QAbstractItemModel *model = view->model();
+    bool inMonth = false;
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int col = 0; col < model->columnCount(); ++col) {
+            if (view->isColumnHidden(col))
+                continue;
+            const QModelIndex idx = model->index(row, col);
+            const int shown = idx.data().toInt();
+            if (shown == 1)
+                inMonth = !inMonth ? true : inMonth;
+            if (inMonth && shown == day)
+                return idx;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+class TestCalendar : public QObject
+{
+    Q_OBJECT
+
+    MonthCalendar *calendar = nullptr;
+    QStringList events;
+    QDate dateAtPick;
+
+private slots:
+    void initTestCase() { forms::setUpApplication(); }
+
+    void init()
+    {
+        calendar = new MonthCalendar;
+        calendar->resize(forms::twipsToPixels(2775), forms::twipsToPixels(3495));
+        calendar->setCalendarDate(DateOf(QDate(2025, 6, 15)));
+        events.clear();
+        connect(calendar, &MonthCalendar::DatePicked, this, [this](short &) {
+            events << "date";
+            dateAtPick = CalendarDateOf(calendar->calendarDate());
+        });
+        connect(calendar, &MonthCalendar::Click, this, [this] { events << "click"; });
+        calendar->show();
+        QVERIFY(QTest::qWaitForWindowActive(calendar));
+    }
+    void cleanup() { delete calendar; }
+
+    void speaksJapaneseWithSundayFirstAndNoWeekNumbers()
+    {
+        QCOMPARE(calendar->locale().language(), QLocale::Japanese);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+        QTableView *view = calendar->dayView();
+        QVERIFY(view);
+        QStringList header;
+        for (int col = 0; col < view->model()->columnCount(); ++col)
+            if (!view->isColumnHidden(col))
+                header << view->model()->index(0, col).data().toString();
+        QCOMPARE(header, (QStringList{"日", "月", "火", "水", "木", "金", "土"}));
+        QCOMPARE(calendar->locale().monthName(6), QString("6月"));
+    }
+
+    void programSettingsRaiseNoNotification()
+    {
+        calendar->setCalendarDate(DateOf(QDate(2025, 7, 4)));
+        calendar->setCalendarColour(forms::colour(0x00000080));
+        calendar->setCalendarDate(DateOf(QDate(1999, 12, 31)));
+        QCOMPARE(events, QStringList());
+        QCOMPARE(calendar->calendarDate(), DateOf(QDate(1999, 12, 31)));
+    }
+
+    void showsEveryYearOfTheDateValue()
+    {
+        // A one-digit year box gives a three-digit year.
+        calendar->setCalendarDate(DateOf(QDate(205, 6, 20)));
+        QCOMPARE(calendar->calendarDate(), DateOf(QDate(205, 6, 20)));
+        calendar->setCalendarDate(DateOf(QDate(9999, 12, 31)));
+        QCOMPARE(calendar->calendarDate(), DateOf(QDate(9999, 12, 31)));
+    }
+
+    void colourTintsNavigationBarAndSelectedDay()
+    {
+        const QColor navy = forms::colour(0x00800000);
+        calendar->setCalendarColour(navy);
+        QCOMPARE(calendar->calendarColour(), navy);
+        QCOMPARE(calendar->palette().color(QPalette::Active, QPalette::Highlight), navy);
+        QCOMPARE(calendar->palette().color(QPalette::Inactive, QPalette::Highlight), navy);
+        auto *bar = calendar->findChild<QWidget *>("qt_calendar_navigationbar");
+        QVERIFY(bar);
+        QCOMPARE(bar->palette().color(bar->backgroundRole()), navy);
+    }
+
+    void mouseClickOnADayPicksItDateFirst()
+    {
+        QTableView *view = calendar->dayView();
+        const QModelIndex cell = cellOf(view, 20);
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QCOMPARE(events, (QStringList{"date", "click"}));
+        QCOMPARE(dateAtPick, QDate(2025, 6, 20));
+    }
+
+    void clickOnTheSelectedDayIsAPickToo()
+    {
+        QTableView *view = calendar->dayView();
+        const QModelIndex cell = cellOf(view, 15);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QCOMPARE(events, (QStringList{"date", "click"}));
+        QCOMPARE(dateAtPick, QDate(2025, 6, 15));
+    }
+
+    void keyboardMoveAndEnterArePicks()
+    {
+        QTableView *view = calendar->dayView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(events, (QStringList{"date", "click"}));
+        QCOMPARE(dateAtPick, QDate(2025, 6, 16));
+        events.clear();
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(events, (QStringList{"date", "click"}));
+        QCOMPARE(dateAtPick, QDate(2025, 6, 16));
+    }
+
+    void turningThePageIsNoPick()
+    {
+        auto *next = calendar->findChild<QToolButton *>("qt_calendar_nextmonth");
+        QVERIFY(next);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(calendar->monthShown(), 7);
+        QCOMPARE(events, QStringList());
+        QCOMPARE(calendar->calendarDate(), DateOf(QDate(2025, 6, 15)));
+    }
+};
+
+RUNBELL_TEST_MAIN(TestCalendar)
+#include "tst_calendar.moc"

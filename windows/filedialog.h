@@ -1,0 +1,47 @@
+#pragma once
+// The file-open dialog: choose one existing file.
+//
+// Shown modal with the dialog's own defaults: no filter, no title, no start
+// folder. Afterwards fileName() is the chosen file's full path and
+// fileTitle() its name without the folder; both are empty when the user
+// cancelled. Tests replace the dialog with a hook, since a real dialog waits
+// for a person.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class CommonDialog
+{
+public:
+    // Dialog options as one flags value.
+    static constexpr int HideReadOnly = 0x4;
+    static constexpr int PathMustExist = 0x800;
+    static constexpr int FileMustExist = 0x1000;
+
+    void setFlags(int flags) { m_flags = flags; }
+    int flags() const { return m_flags; }
+
+    // Shows the dialog and waits for the user. False when the dialog could
+    // not be shown at all: an error for the caller, distinct from a cancel.
+    bool ShowOpen(QWidget *owner);
+
+    QString fileName() const { return m_fileName; }
+    QString fileTitle() const { return m_fileTitle; }
+
+    // What a replacement dialog answers: whether it was shown, and the path
+    // chosen (empty for a cancel).
+    struct Answer {
+        bool shown = true;
+        QString path;
+    };
+    using Hook = std::function<Answer(QWidget *owner, int flags)>;
+    // Replaces every dialog of the program; an empty hook restores the real one.
+    static void setHook(Hook hook);
+
+private:
+    int m_flags = 0;
+    QString m_fileName;
+    QString m_fileTitle;
+};
