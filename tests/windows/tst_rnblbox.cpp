@@ -135,8 +135,6 @@ private slots:
         QCOMPARE(label("Label4_2")->text(), QStringLiteral("2024/03/15(金)"));
         QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/15(金)"));
         QCOMPARE(label("Label4_0")->text(), TimeText(TimeOfDay(7, 29, 50)));
-        QCOMPARE(label("Label1")->text(),
-                 QStringLiteral("上記の時間になると\nEDIT.EXE を立ち上げます。"));
         QCOMPARE(label("Label1")->palette().color(QPalette::WindowText), forms::colour(0x000000FF));
         QVERIFY(!label("Picture1_0")->isVisible());
         QVERIFY(!label("Picture1_1")->isVisible());
@@ -148,6 +146,26 @@ private slots:
         QCOMPARE(focusable, 1);
         QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("Command1"))->text(),
                  QStringLiteral("ｷｬﾝｾﾙ"));
+    }
+
+    void launchMessageNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\TOOLS\\EDIT.EXE") << QStringLiteral("EDIT.EXE");
+        QTest::newRow("slashes, a space") << QStringLiteral("/home/u/my tools/run me.sh")
+                                          << QStringLiteral("run me.sh");
+        QTest::newRow("no folder") << QStringLiteral("メモ.txt") << QStringLiteral("メモ.txt");
+    }
+    void launchMessageNamesTheFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        LaunchSchedule.kidFILE = file;
+        open();
+        stopTimers();
+        QCOMPARE(label("Label1")->text(),
+                 QStringLiteral("上記の時間になると\n") + name + QStringLiteral(" を立ち上げます。"));
     }
 
     void minimisesOnceAfterHalfASecond()

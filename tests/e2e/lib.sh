@@ -1,0 +1,195 @@
+# Shared by the end-to-end scripts: a private X server with a window manager,
+# a private config and runtime folder, the store file, and waiting for windows.
+# Sourced by bash scripts that were started as `bash script <runbell-binary>`.
+
+set -u
+
+E2E_ROOT=$(mktemp -d)
+E2E_PIDS=()
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${E2E_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$E2E_ROOT"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+note() {
+    echo "-- $*"
+}
+
+# Xvfb on a display number it picks itself, then openbox, so that windows are
+# activated, take the keyboard and really minimise.
+e2e_start_display() {
+    export XDG_CONFIG_HOME="$E2E_ROOT/config"
+    export XDG_RUNTIME_DIR="$E2E_ROOT/runtime"
+    export HOME="$E2E_ROOT/home"
+    mkdir -p "$XDG_CONFIG_HOME/RUNBELL" "$XDG_RUNTIME_DIR" "$HOME"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    # `make test` runs everything offscreen; these scripts need the real X server.
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY SESSION_MANAGER
+
+    local displayfile="$E2E_ROOT/display" i
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" \
+        >"$E2E_ROOT/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    for i in $(seq 100); do
+        [ -s "$displayfile" ] && break
+        sleep 0.1
+    done
+    [ -s "$displayfile" ] || fail "Xvfb did not start: $(cat "$E2E_ROOT/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$displayfile")"
+
+    openbox --sm-disable >"$E2E_ROOT/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    for i in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+# The store as a user's earlier run would have left it. Values are quoted the
+# way the settings file quotes them (backslash escapes inside double quotes).
+e2e_quote() {
+    local v=${1//\\/\\\\}
+    v=${v//\"/\\\"}
+    printf '"%s"' "$v"
+}
+e2e_write_store() {  # date time option file
+    {
+        echo "[StartUp]"
+        echo "kidFILE=$(e2e_quote "$4")"
+        echo "kidcal=0"
+        echo "kiddate=$1"
+        echo "kidopt=$(e2e_quote "$3")"
+        echo "kidtime=$2"
+    } >"$XDG_CONFIG_HOME/RUNBELL/RUNBELL.conf"
+}
+e2e_store_file() {
+    echo "$XDG_CONFIG_HOME/RUNBELL/RUNBELL.conf"
+}
+
+# A launch file that records when it started and with which arguments: one
+# folder per run under $1/runs.
+e2e_make_probe() {  # folder
+    mkdir -p "$1/runs"
+    cat >"$1/probe.sh" <<'EOF'
+#!/bin/sh
+started=$(date +%s.%N)
+run=$(mktemp -d "$(dirname "$0")/runs/run.XXXXXX")
+echo "$started" >"$run/started"
+for a in "$@"; do printf '[%s]\n' "$a"; done >"$run/args"
+EOF
+    chmod +x "$1/probe.sh"
+}
+e2e_run_count() {  # folder
+    find "$1/runs" -mindepth 1 -maxdepth 1 -type d | wc -l
+}
+
+e2e_start_runbell() {  # binary
+    "$1" >"$E2E_ROOT/runbell.log" 2>&1 &
+    RUNBELL_PID=$!
+    E2E_PIDS+=($RUNBELL_PID)
+}
+
+# Waits for RUNBELL to end; prints its exit status, or fails after $1 s.
+e2e_wait_exit() {  # seconds
+    local i
+    for i in $(seq $(($1 * 10))); do
+        kill -0 "$RUNBELL_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$RUNBELL_PID" 2>/dev/null && fail "RUNBELL still runs after $1 s"
+    wait "$RUNBELL_PID"
+}
+
+# The id of a window whose title matches the pattern (first match), waiting
+# up to $2 s. Minimised windows are unmapped, so --onlyvisible is optional.
+e2e_find_window() {  # pattern seconds [any]
+    local i id
+    local visible=--onlyvisible
+    [ "${3:-}" = any ] && visible=
+    for i in $(seq $(($2 * 10))); do
+        id=$(xdotool search $visible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_window_gone() {  # id seconds
+    local i
+    for i in $(seq $(($2 * 10))); do
+        xwininfo -id "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_window_title() {  # id
+    xdotool getwindowname "$1" 2>/dev/null
+}
+
+e2e_is_minimised() {  # id
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
+}
+
+e2e_wait_minimised() {  # id seconds
+    local i
+    for i in $(seq $(($2 * 10))); do
+        e2e_is_minimised "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until a window is mapped and stays in place: a window coming back
+# from the task bar is placed by the window manager after it is mapped.
+e2e_wait_settled() {  # id
+    local i now before=
+    for i in $(seq 30); do
+        now=$(xwininfo -id "$1" 2>/dev/null | grep -E 'Absolute|Map State' | tr -d ' \n')
+        if [ -n "$now" ] && [ "$now" = "$before" ] && [[ $now == *IsViewable* ]]; then
+            return 0
+        fi
+        before=$now
+        sleep 0.1
+    done
+}
+
+# Clicks at a point of a window's client area given in twips, as the window
+# lays out its controls (15 twips to the pixel). A menu bar sits above the
+# client area inside the X window: whatever the window is taller than its
+# client area is that bar.
+e2e_click_twips() {  # id x y client-height-in-twips
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    e2e_wait_settled "$1"
+    local height
+    height=$(xwininfo -id "$1" | awk '/^  Height:/ { print $2 }')
+    local bar=$((height - $4 / 15))
+    [ "$bar" -ge 0 ] || bar=0
+    xdotool mousemove --window "$1" $(($2 / 15)) $(($3 / 15 + bar)) click 1
+}
+
+# The start-timer button of the main window (client 7425 x 4320): centre of
+# 3240,3840 1575 x 375.
+e2e_press_start_timer() {  # main window id
+    e2e_click_twips "$1" 4027 4027 4320
+}
+# The cancel button of the countdown window (client 4320 x 2025): centre of
+# 1440,1560 1455 x 375.
+e2e_press_cancel() {  # countdown window id
+    e2e_click_twips "$1" 2167 1747 2025
+}
