@@ -1,0 +1,189 @@
+#pragma once
+// Shared by the main window's tests: a test clock, a store fixture written
+// straight into the private settings file, and a hand that answers the
+// window's message boxes.
+
+#include "testmain.h"
+
+#include "schedule/clock.h"
+#include "windows/calendar.h"
+#include "windows/forms.h"
+#include "windows/maskedit.h"
+#include "windows/navigation.h"
+#include "windows/rnblmain.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <vector>
+
+namespace mainfixture {
+
+inline QDateTime &clockMoment()
+{
+    static QDateTime moment;
+    return moment;
+}
+
+// Every reading of the program's clock gives this moment from now on.
+inline void setNow(const QDateTime &moment)
+{
+    clockMoment() = moment;
+    SetClockSource([] { return clockMoment(); });
+}
+
+inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+struct StoredSchedule {
+    QString kiddate, kidtime, kidopt, kidcal, kidFILE;
+};
+
+inline void writeStore(const StoredSchedule &s)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUNBELL"),
+                    QStringLiteral("RUNBELL"));
+    store.remove(QStringLiteral("StartUp"));
+    store.beginGroup(QStringLiteral("StartUp"));
+    store.setValue(QStringLiteral("kiddate"), s.kiddate);
+    store.setValue(QStringLiteral("kidtime"), s.kidtime);
+    store.setValue(QStringLiteral("kidopt"), s.kidopt);
+    store.setValue(QStringLiteral("kidcal"), s.kidcal);
+    store.setValue(QStringLiteral("kidFILE"), s.kidFILE);
+    store.endGroup();
+    store.sync();
+}
+
+inline void clearStore()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUNBELL"),
+                    QStringLiteral("RUNBELL"));
+    store.remove(QStringLiteral("StartUp"));
+    store.sync();
+}
+
+// The keys of the section as stored; empty when there is no section.
+inline QMap<QString, QString> storedKeys()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUNBELL"),
+                    QStringLiteral("RUNBELL"));
+    QMap<QString, QString> keys;
+    store.beginGroup(QStringLiteral("StartUp"));
+    for (const QString &key : store.childKeys())
+        keys.insert(key, store.value(key).toString());
+    return keys;
+}
+
+inline QByteArray storeBytes()
+{
+    QFile file(testenv::storeFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers every message box that comes up while it lives, in turn with the
+// given buttons (the last one repeats), and keeps what each one said.
+class MessageAnswerer : public QObject
+{
+public:
+    struct Seen {
+        QString text;
+        QString title;
+        QMessageBox::Icon icon;
+        bool hasCancel;
+    };
+
+    explicit MessageAnswerer(std::vector<QMessageBox::StandardButton> answers)
+        : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] { answer(); });
+        m_timer.start();
+    }
+
+    QList<Seen> seen;
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Seen &s : seen)
+            t << s.text;
+        return t;
+    }
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_last)
+            return;
+        m_last = box;
+        seen.append({box->text(), box->windowTitle(), box->icon(),
+                     box->button(QMessageBox::Cancel) != nullptr});
+        const auto button = m_answers.empty()
+                                ? QMessageBox::Ok
+                                : m_answers[std::min(size_t(seen.size() - 1), m_answers.size() - 1)];
+        QAbstractButton *target = box->button(button);
+        if (!target)
+            target = box->button(QMessageBox::Ok);
+        // Clicked from a fresh event: the box's own loop must be running.
+        QTimer::singleShot(0, target, [target] { target->click(); });
+    }
+
+    std::vector<QMessageBox::StandardButton> m_answers;
+    QPointer<QMessageBox> m_last;
+    QTimer m_timer;
+};
+
+inline RNBLMAIN *openMain()
+{
+    auto *w = qobject_cast<RNBLMAIN *>(ShowMainWindow());
+    if (w && !QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    return w;
+}
+
+template <typename T>
+T *child(QWidget *w, const QString &name)
+{
+    return w->findChild<T *>(name);
+}
+
+inline MaskEdBox *box(QWidget *w, int n)
+{
+    return w->findChild<MaskEdBox *>(QStringLiteral("MaskEdBox%1").arg(n));
+}
+
+// Types into a box as a user does: click it, wipe it, type.
+inline void typeInto(MaskEdBox *b, const QString &text)
+{
+    QTest::mouseClick(b, Qt::LeftButton);
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClicks(b, text);
+}
+
+// Moves the focus away by clicking the option text box.
+inline void leaveBox(QWidget *w)
+{
+    QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("Text1")), Qt::LeftButton);
+}
+
+inline void closeAllWindows()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isWindow() && top->isVisible())
+            top->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+inline void setUpOnce()
+{
+    forms::setUpApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace mainfixture

@@ -1,0 +1,41 @@
+// RNBLMAIN: the calendar's two modes. Today mode (Option3) shows today in
+// navy; launch-day mode (Option4) shows the edited launch date in maroon,
+// and a day picked there becomes the launch date.
+#include "rnblmain.h"
+
+#include "calendar.h"
+#include "forms.h"
+#include "schedule/clock.h"
+
+#include <QRadioButton>
+
+namespace {
+constexpr quint32 Navy = 0x00800000;
+constexpr quint32 Maroon = 0x00000080;
+}  // namespace
+
+void RNBLMAIN::Option3_GotFocus()
+{
+    Calendar1->setCalendarDate(Today());
+    Calendar1->setCalendarColour(forms::colour(Navy));
+}
+
+void RNBLMAIN::Option4_Click()
+{
+    Calendar1->setCalendarColour(forms::colour(Maroon));
+    Calendar1->setCalendarDate(editdate);
+}
+
+void RNBLMAIN::Calendar1_DatePicked(short & /*unused*/)
+{
+    editdate = Calendar1->calendarDate();
+    RefreshFields();
+}
+
+void RNBLMAIN::Calendar1_Click()
+{
+    // A pick in today mode turns to launch-day mode; Option4_Click follows
+    // from the selection.
+    if (Option3->isChecked())
+        Option4->setChecked(true);
+}

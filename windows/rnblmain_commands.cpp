@@ -1,0 +1,68 @@
+// RNBLMAIN: the commands that close the cycle: start the timer, choose the
+// launch file, clear the launch data.
+#include "rnblmain.h"
+
+#include "filedialog.h"
+#include "forms.h"
+#include "navigation.h"
+#include "schedule/clock.h"
+#include "schedule/launch.h"
+#include "store/startup.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+void RNBLMAIN::Command1_Click()
+{
+    // A date the year window turns into one that does not exist (29 February
+    // of 2100) is refused before anything is taken or stored.
+    if (!CommitFields()) {
+        forms::messageBox(this, QStringLiteral("起動日付が正しくありません。"), 48);
+        return;
+    }
+    LaunchSchedule.kidcal = Option4->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    LaunchSchedule.kidopt = Text1->text();
+    // Stored before the checks: a refused start keeps what the user set.
+    SaveStartUp();
+    editdate = LaunchSchedule.kiddate;
+    edittime = LaunchSchedule.kidtime;
+
+    bool refused = false;
+    const ClockReading now = ReadClock();
+    if (IsDue(now.today, now.timeOfDay)) {
+        forms::messageBox(this, QStringLiteral("起動時間を過ぎています。"), 48);
+        refused = true;
+    }
+    if (LaunchSchedule.kidFILE.isEmpty()) {
+        forms::messageBox(this, QStringLiteral("起動ファイル名が指定されていません"), 48);
+        refused = true;
+    }
+    if (refused)
+        return;
+
+    // The countdown window first, so that one window is always open.
+    ShowCountdownWindow();
+    close();
+}
+
+void RNBLMAIN::MNUKIDO_Click()
+{
+    CommonDialog1->setFlags(CommonDialog::HideReadOnly | CommonDialog::PathMustExist
+                            | CommonDialog::FileMustExist);
+    // A dialog that fails to show ends the command quietly; so does a cancel,
+    // which keeps an earlier choice.
+    if (!CommonDialog1->ShowOpen(this))
+        return;
+    if (CommonDialog1->fileTitle().isEmpty())
+        return;
+    LaunchSchedule.kidFILE = CommonDialog1->fileName();
+    Text2->setText(ShownFileName(LaunchSchedule.kidFILE));
+}
+
+void RNBLMAIN::MNUCLS_Click()
+{
+    if (forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？"), 33) != 1)
+        return;
+    ClearStartUp();
+    ReloadSchedule();
+}
