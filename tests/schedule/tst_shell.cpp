@@ -53,6 +53,25 @@ std::optional<QStringList> readRecord(const QString &path, int timeoutMs = 5000)
     return fields;
 }
 
+// Processes whose parent is this test: a started program must be nobody's
+// child here, or it would linger as a zombie once it ends.
+int childCount()
+{
+    int count = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold spaces, so read after it.
+        const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1 && rest[1] == self.toLatin1())
+            ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 class ShellTest : public QObject {
@@ -242,12 +261,17 @@ private slots:
 
     void issueLaunchHandsOverTheSchedule()
     {
-        LaunchSchedule.kidFILE = script;
+        // This program stays a moment after recording, so that it is still
+        // running when the test looks for its parent.
+        const QString lingering = dir + QStringLiteral("/長く 残る tool");
+        QVERIFY(writeFile(lingering, RecorderScript + "sleep 2\n", true));
+        LaunchSchedule.kidFILE = lingering;
         LaunchSchedule.kidopt = QStringLiteral("--at '10:30' 予定");
         IssueLaunch(0);
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"--at", "10:30", "予定"}));
+        QCOMPARE(childCount(), 0);
     }
 
     // --- A document opens with its associated application ----------------
