@@ -1,0 +1,143 @@
+#include "startup.h"
+
+#include "schedule/clock.h"
+#include "schedule/launch.h"
+#include "schedule/readers.h"
+#include "schedule/texts.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <optional>
+
+namespace {
+
+const QString Group = QStringLiteral("StartUp");
+
+// A fresh object each time: it re-reads the file, so a save by another copy
+// of the program is seen at the next load.
+QSettings OpenStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUNBELL"),
+                     QStringLiteral("RUNBELL"));
+}
+
+// The text of a stored value. A hand-edited file can hold forms that QSettings
+// does not give back as text: an unquoted comma makes a list, which is joined
+// again the way it was most likely typed; bytes are UTF-8; a number or other
+// simple value turns into its text. What has no text form (an unreadable
+// "@Variant(...)", a rectangle) gives no value.
+std::optional<QString> TextOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList:
+        return value.toStringList().join(QStringLiteral(", "));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        break;
+    }
+    if (!value.isValid() || !value.canConvert<QString>())
+        return std::nullopt;
+    return value.toString();
+}
+
+// A missing key gives the default; a value with no text form gives no value.
+std::optional<QString> ReadText(const QSettings &store, const QString &key, const QString &fallback)
+{
+    if (!store.contains(key))
+        return fallback;
+    return TextOf(store.value(key));
+}
+
+// A date or time text as the readers take it; no value when it is none.
+std::optional<DateTime> ReadDateTime(const std::optional<QString> &text)
+{
+    return text ? DateTimeFromText(*text) : std::nullopt;
+}
+
+bool IsTimeOfDay(DateTime t)
+{
+    return t >= 0 && t <= static_cast<DateTime>(SecondsPerDay - 1) / SecondsPerDay;
+}
+
+bool IsCalendarMode(const QString &text)
+{
+    if (!IsNumberText(text))
+        return false;
+    const double v = NumberValue(text);
+    return v == 0 || v == 1;
+}
+
+}  // namespace
+
+bool SaveStartUp()
+{
+    {
+        // QSettings keeps the first error it met, and a damaged file reports
+        // its FormatError only once parsed: parse it here, so that the status
+        // of the object that writes tells about the write alone.
+        QSettings damaged = OpenStore();
+        damaged.allKeys();
+    }
+    QSettings store = OpenStore();
+    store.beginGroup(Group);
+    // Every key, every time, also those that did not change: the last copy of
+    // the program to save wins as a whole.
+    store.setValue(QStringLiteral("kiddate"), DateText(LaunchSchedule.kiddate));
+    store.setValue(QStringLiteral("kidtime"), TimeText(LaunchSchedule.kidtime));
+    store.setValue(QStringLiteral("kidopt"), LaunchSchedule.kidopt);
+    store.setValue(QStringLiteral("kidcal"), LaunchSchedule.kidcal);
+    store.setValue(QStringLiteral("kidFILE"), LaunchSchedule.kidFILE);
+    store.endGroup();
+    // isWritable() can say yes while the rename onto the file fails; only the
+    // status after sync() tells.
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+qint16 LoadStartUp()
+{
+    const ClockReading now = ReadClock();
+    QSettings store = OpenStore();
+    store.beginGroup(Group);
+    const std::optional<QString> dateText = ReadText(store, QStringLiteral("kiddate"), DateText(now.today));
+    const std::optional<QString> timeText = ReadText(store, QStringLiteral("kidtime"), TimeText(now.timeOfDay));
+    const std::optional<QString> opt = ReadText(store, QStringLiteral("kidopt"), QString());
+    const std::optional<QString> cal = ReadText(store, QStringLiteral("kidcal"), QStringLiteral("0"));
+    const std::optional<QString> file = ReadText(store, QStringLiteral("kidFILE"), QString());
+    store.endGroup();
+
+    const std::optional<DateTime> date = ReadDateTime(dateText);
+    const std::optional<DateTime> time = ReadDateTime(timeText);
+    if (date)
+        LaunchSchedule.kiddate = *date;
+    if (time)
+        LaunchSchedule.kidtime = *time;
+    LaunchSchedule.kidopt = opt.value_or(QString());
+    LaunchSchedule.kidcal = cal.value_or(QString());
+    LaunchSchedule.kidFILE = file.value_or(QString());
+
+    // Every check runs; any failure leaves the flag at 1.
+    qint16 flag = 0;
+    if (!date)
+        flag = 1;
+    if (!time || !IsTimeOfDay(*time))
+        flag = 1;
+    if (!IsCalendarMode(LaunchSchedule.kidcal))
+        flag = 1;
+    if (flag == 1)
+        ClearStartUp();
+    return flag;
+}
+
+void ClearStartUp()
+{
+    QSettings store = OpenStore();
+    // Without the group there is nothing to do, and the file is not touched.
+    if (!store.childGroups().contains(Group))
+        return;
+    store.remove(Group);
+    store.sync();
+}

@@ -1,0 +1,377 @@
+// The stored schedule: round-trip across processes, defaults, checks,
+// self-repair, hand-edited and damaged files, an unwritable store.
+#include "testmain.h"
+
+#include "schedule/clock.h"
+#include "schedule/datetime.h"
+#include "schedule/launch.h"
+#include "schedule/texts.h"
+#include "store/startup.h"
+
+#include <QProcess>
+#include <QSettings>
+
+namespace {
+
+const char ChildFlag[] = "--load-and-print";
+
+// The record in a form that survives a pipe unchanged: hex UTF-8 texts and
+// the two values to seventeen digits.
+QByteArray Printed(qint16 flag)
+{
+    const LaunchScheduleRecord &r = LaunchSchedule;
+    return QByteArray::number(flag) + ' ' + QByteArray::number(r.kiddate, 'g', 17) + ' '
+           + QByteArray::number(r.kidtime, 'g', 17) + ' ' + r.kidopt.toUtf8().toHex() + '.' + ' '
+           + r.kidcal.toUtf8().toHex() + '.' + ' ' + r.kidFILE.toUtf8().toHex() + '.';
+}
+
+// Another copy of the program: loads, prints, and saves what it loaded.
+int RunChild()
+{
+    const qint16 flag = LoadStartUp();
+    const bool saved = SaveStartUp();
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write(Printed(flag) + (saved ? " saved" : " unsaved") + '\n');
+    return 0;
+}
+
+QSettings Store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "RUNBELL", "RUNBELL");
+}
+
+void WriteFile(const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(testenv::storeFile()).path());
+    QFile file(testenv::storeFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray FileContent()
+{
+    QFile file(testenv::storeFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool GroupExists()
+{
+    return Store().childGroups().contains("StartUp");
+}
+
+// A valid group with one key replaced by `value`.
+void StoreWith(const QString &key, const QString &value)
+{
+    QSettings store = Store();
+    store.beginGroup("StartUp");
+    store.setValue("kiddate", "1999/04/20");
+    store.setValue("kidtime", "10:30:00");
+    store.setValue("kidopt", "/opt");
+    store.setValue("kidcal", "1");
+    store.setValue("kidFILE", "/bin/true");
+    store.setValue(key, value);
+}
+
+}  // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+    const QDateTime now{QDate(1999, 4, 14), QTime(8, 5, 9)};
+
+private slots:
+    void init()
+    {
+        QDir(testenv::configHome() + "/RUNBELL").removeRecursively();
+        SetClockSource([this] { return now; });
+        LaunchSchedule = {};
+    }
+    void cleanup() { SetClockSource({}); }
+
+    void emptyStoreGivesDefaultsAndWritesNothing()
+    {
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(LaunchSchedule.kiddate, 36264.0);
+        QVERIFY(LaunchSchedule.kidtime == TimeOfDay(8, 5, 9));
+        QCOMPARE(LaunchSchedule.kidopt, QString());
+        QCOMPARE(LaunchSchedule.kidcal, QStringLiteral("0"));
+        QCOMPARE(LaunchSchedule.kidFILE, QString());
+        QVERIFY(!QFileInfo::exists(testenv::storeFile()));
+    }
+
+    void savesFiveTextKeys()
+    {
+        LaunchSchedule = {36264, TimeOfDay(8, 5, 9), "/a", "1", "/bin/x"};
+        QVERIFY(SaveStartUp());
+        QSettings store = Store();
+        QCOMPARE(store.childGroups(), QStringList{"StartUp"});
+        store.beginGroup("StartUp");
+        QCOMPARE(store.childKeys(), (QStringList{"kidFILE", "kidcal", "kiddate", "kidopt", "kidtime"}));
+        QCOMPARE(store.value("kiddate").toString(), QStringLiteral("1999/04/14"));
+        QCOMPARE(store.value("kidtime").toString(), QStringLiteral("8:05:09"));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("spaces around") << "  a b  ";
+        QTest::newRow("commas") << "a, b,c";
+        QTest::newRow("quotes") << "\"a\" 'b' \"";
+        QTest::newRow("backslashes") << "C:\\Program Files\\x.exe \\\\ \\";
+        QTest::newRow("at sign first") << "@Variant(x)";
+        QTest::newRow("comment and equals") << "x;y=z #w";
+        QTest::newRow("japanese") << "/home/ユーザー/表 ソフト.exe";
+        QTest::newRow("line break and tab") << "a\nb\r\n\tc";
+        QTest::newRow("brackets") << "[StartUp]";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, text);
+        const LaunchScheduleRecord saved{DateOf(QDate(100, 1, 1)), TimeOfDay(23, 59, 59), text, "1",
+                                         text + QStringLiteral("/f")};
+        LaunchSchedule = saved;
+        QVERIFY(SaveStartUp());
+
+        // Same process, a new reading of the store.
+        LaunchSchedule = {};
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(Printed(0), ([&] { LaunchSchedule = saved; return Printed(0); })());
+
+        // Another process loads it, prints it and saves it again.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {ChildFlag});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(0) + " saved");
+
+        // What the other process wrote reads back here.
+        LaunchSchedule = {};
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(LaunchSchedule.kidopt, text);
+        QCOMPARE(LaunchSchedule.kidFILE, text + QStringLiteral("/f"));
+        QVERIFY(LaunchSchedule.kiddate == saved.kiddate && LaunchSchedule.kidtime == saved.kidtime);
+    }
+
+    void lastSaveWins()
+    {
+        LaunchSchedule = {36264, 0, "first", "0", "/one"};
+        QVERIFY(SaveStartUp());
+        LaunchSchedule = {36265, 0.5, "second", "1", "/two"};
+        QVERIFY(SaveStartUp());
+        LaunchSchedule = {};
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(LaunchSchedule.kidFILE, QStringLiteral("/two"));
+        QCOMPARE(LaunchSchedule.kiddate, 36265.0);
+    }
+
+    void storedValue_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("time midnight") << "kidtime" << "0:00:00" << 0;
+        QTest::newRow("time last second") << "kidtime" << "23:59:59" << 0;
+        QTest::newRow("time h:m") << "kidtime" << "7:5" << 0;
+        QTest::newRow("time holds a date") << "kidtime" << "1999/04/14" << 1;
+        QTest::newRow("time holds date and time") << "kidtime" << "1999/04/14 8:00:00" << 1;
+        QTest::newRow("time not a time") << "kidtime" << "25:00" << 1;
+        QTest::newRow("time empty") << "kidtime" << "" << 1;
+        QTest::newRow("date empty") << "kiddate" << "" << 1;
+        QTest::newRow("date not a date") << "kiddate" << "1999/02/29" << 1;
+        QTest::newRow("date with time") << "kiddate" << "1999/04/14 12:00" << 0;
+        QTest::newRow("date that is a time") << "kiddate" << "12:00" << 0;
+        QTest::newRow("date two-digit year") << "kiddate" << "99/4/14" << 0;
+        QTest::newRow("mode 0") << "kidcal" << "0" << 0;
+        QTest::newRow("mode 1.0") << "kidcal" << " 1.0 " << 0;
+        QTest::newRow("mode +1") << "kidcal" << "+1" << 0;
+        QTest::newRow("mode -0") << "kidcal" << "-0" << 0;
+        QTest::newRow("mode full-width 1") << "kidcal" << "１" << 0;
+        QTest::newRow("mode 2") << "kidcal" << "2" << 1;
+        QTest::newRow("mode -1") << "kidcal" << "-1" << 1;
+        QTest::newRow("mode 0.5") << "kidcal" << "0.5" << 1;
+        QTest::newRow("mode empty") << "kidcal" << "" << 1;
+        QTest::newRow("mode abc") << "kidcal" << "abc" << 1;
+        QTest::newRow("option anything") << "kidopt" << "@Rect(1 2 3 4)" << 0;
+        QTest::newRow("file missing on disk") << "kidFILE" << "/no/such/file" << 0;
+    }
+    void storedValue()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, flag);
+        StoreWith(key, value);
+        QCOMPARE(LoadStartUp(), qint16(flag));
+        QCOMPARE(GroupExists(), flag == 0);
+        // The record keeps the texts as they were read, valid or not.
+        const QString opt = key == "kidopt" ? value : "/opt";
+        const QString cal = key == "kidcal" ? value : "1";
+        const QString file = key == "kidFILE" ? value : "/bin/true";
+        QCOMPARE(LaunchSchedule.kidopt, opt);
+        QCOMPARE(LaunchSchedule.kidcal, cal);
+        QCOMPARE(LaunchSchedule.kidFILE, file);
+    }
+
+    void dateKeepsItsTimeOfDay()
+    {
+        StoreWith("kiddate", "1999/04/14 12:00");
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(LaunchSchedule.kiddate, 36264.5);
+    }
+
+    void allChecksRunAfterAFailure()
+    {
+        // The date fails first; the mode is still read and kept.
+        StoreWith("kiddate", "x");
+        QSettings(Store()).setValue("StartUp/kidcal", "7");
+        QCOMPARE(LoadStartUp(), qint16(1));
+        QCOMPARE(LaunchSchedule.kidcal, QStringLiteral("7"));
+    }
+
+    void selfRepairThenResetAndSave()
+    {
+        QSettings(Store()).setValue("Other/kept", "yes");
+        StoreWith("kidcal", "2");
+        QCOMPARE(LoadStartUp(), qint16(1));
+        QVERIFY(!GroupExists());
+        QCOMPARE(Store().value("Other/kept").toString(), QStringLiteral("yes"));
+
+        ResetSchedule();
+        QVERIFY(SaveStartUp());
+        QSettings store = Store();
+        store.beginGroup("StartUp");
+        QCOMPARE(store.value("kiddate").toString(), QStringLiteral("1999/04/14"));
+        QCOMPARE(store.value("kidtime").toString(), QStringLiteral("8:05:09"));
+        QCOMPARE(store.value("kidopt").toString(), QString());
+        QCOMPARE(store.value("kidFILE").toString(), QString());
+        // The mode is not the reset's business: the bad text comes back and
+        // is refused again at the next load.
+        QCOMPARE(store.value("kidcal").toString(), QStringLiteral("2"));
+        QCOMPARE(LoadStartUp(), qint16(1));
+    }
+
+    void groupDeletedFromOutside()
+    {
+        LaunchSchedule = {36300, 0.5, "/a", "1", "/bin/x"};
+        QVERIFY(SaveStartUp());
+        Store().remove("StartUp");
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(LaunchSchedule.kiddate, 36264.0);
+        QCOMPARE(LaunchSchedule.kidFILE, QString());
+        QCOMPARE(LaunchSchedule.kidcal, QStringLiteral("0"));
+    }
+
+    void handEdited_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("opt");
+        QTest::addColumn<QString>("cal");
+        QTest::addColumn<QString>("file");
+        const QByteArray valid = "kiddate=1999/04/20\nkidtime=10:30:00\n";
+        QTest::newRow("unquoted comma") << valid + "kidopt=a, b,c\nkidcal=1\nkidFILE=/x, y\n" << 0 << "a, b, c" << "1" << "/x, y";
+        QTest::newRow("quoted comma") << valid + "kidopt=\"a, b\"\nkidcal=0\n" << 0 << "a, b" << "0" << "";
+        QTest::newRow("byte array") << valid + "kidopt=@ByteArray(\\xe8\\xa1\\xa8 x)\nkidcal=1\n" << 0 << "表 x" << "1" << "";
+        QTest::newRow("unreadable option") << valid + "kidopt=@Variant(x)\nkidcal=1\nkidFILE=/f\n" << 0 << "" << "1" << "/f";
+        QTest::newRow("rectangle as file") << valid + "kidopt=o\nkidcal=1\nkidFILE=@Rect(1 2 3 4)\n" << 0 << "o" << "1" << "";
+        QTest::newRow("unreadable date") << QByteArray("kiddate=@Variant(x)\nkidtime=10:30:00\nkidopt=o\nkidcal=1\n") << 1 << "o" << "1" << "";
+        QTest::newRow("unreadable time") << QByteArray("kiddate=1999/04/20\nkidtime=@Variant(x)\nkidcal=1\n") << 1 << "" << "1" << "";
+        QTest::newRow("unreadable mode") << valid + "kidopt=o\nkidcal=@Variant(x)\n" << 1 << "o" << "" << "";
+        QTest::newRow("mode as a list") << valid + "kidcal=1, 0\n" << 1 << "" << "1, 0" << "";
+        QTest::newRow("date as a list") << QByteArray("kiddate=1999, 4\nkidtime=10:30:00\nkidcal=0\n") << 1 << "" << "0" << "";
+        QTest::newRow("binary junk") << valid + "kidopt=\x01\x02\xff\xfe\nkidcal=1\n" << 0 << "\x01\x02\ufffd\ufffd" << "1" << "";
+    }
+    void handEdited()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, flag);
+        QFETCH(QString, opt);
+        QFETCH(QString, cal);
+        QFETCH(QString, file);
+        WriteFile("[StartUp]\n" + lines);
+        QCOMPARE(LoadStartUp(), qint16(flag));
+        QCOMPARE(LaunchSchedule.kidopt, opt);
+        QCOMPARE(LaunchSchedule.kidcal, cal);
+        QCOMPARE(LaunchSchedule.kidFILE, file);
+        QCOMPARE(GroupExists(), flag == 0);
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("unterminated section") << QByteArray("[StartUp\nkidcal=1\n");
+        QTest::newRow("binary") << QByteArray("\x00\xff\x13[\n=\n\\", 8);
+        QTest::newRow("only equals") << QByteArray("=\n==\n[]\n");
+    }
+    void damagedFile()
+    {
+        QFETCH(QByteArray, content);
+        WriteFile(content);
+        const qint16 flag = LoadStartUp();
+        QVERIFY(flag == 0 || flag == 1);
+        // A save writes a sound file over it.
+        LaunchSchedule = {36264, 0.5, "o", "1", "/f"};
+        QVERIFY(SaveStartUp());
+        LaunchSchedule = {};
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(LaunchSchedule.kidFILE, QStringLiteral("/f"));
+    }
+
+    void unwritableStore()
+    {
+        // A directory where the file belongs: no rename can replace it, for
+        // root too.
+        QVERIFY(QDir().mkpath(testenv::storeFile()));
+        LaunchSchedule = {36300, 0.5, "o", "1", "/f"};
+        QVERIFY(!SaveStartUp());
+        QCOMPARE(LoadStartUp(), qint16(0));
+        // Nothing reached the disk: another copy of the program finds the
+        // defaults, and cannot save either.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {ChildFlag});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        // (Its clock is the real one: the date and time are not compared.)
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(fields.size(), 7);
+        QCOMPARE(fields[0], QByteArray("0"));
+        QCOMPARE(fields.mid(3), (QList<QByteArray>{".", "30.", ".", "unsaved"}));
+        ClearStartUp();
+        QVERIFY(QFileInfo(testenv::storeFile()).isDir());
+    }
+
+    void clearTwice()
+    {
+        LaunchSchedule = {36264, 0.5, "o", "1", "/f"};
+        QVERIFY(SaveStartUp());
+        ClearStartUp();
+        QVERIFY(!GroupExists());
+        const QByteArray after = FileContent();
+        const QDateTime modified = QFileInfo(testenv::storeFile()).lastModified();
+        ClearStartUp();
+        QCOMPARE(FileContent(), after);
+        QCOMPARE(QFileInfo(testenv::storeFile()).lastModified(), modified);
+        QCOMPARE(LoadStartUp(), qint16(0));
+    }
+
+    void clearWithoutStoreCreatesNothing()
+    {
+        ClearStartUp();
+        QVERIFY(!QFileInfo::exists(testenv::storeFile()));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], ChildFlag) == 0) {
+        // The parent's private store comes with the environment.
+        QCoreApplication app(argc, argv);
+        return RunChild();
+    }
+    testenv::prepare();
+    QApplication app(argc, argv);
+    StartUpTest tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_startup.moc"
