@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built tree into a temporary
+# folder, unpacks it and checks what it holds: exactly the binary, the menu
+# entry, the icons and the metainfo, each valid and pointing at the others,
+# and a Depends line that covers every library the binary needs.
+# Usage: test-package.sh BUILD_DIR APPSTREAM_ID "32;48;..."
+set -uo pipefail
+
+build=$1
+appid=$2
+IFS=';' read -r -a sizes <<<"$3"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if ! cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
+  cat "$tmp/cpack.log" >&2
+  echo "FAIL: cpack did not build the package" >&2
+  exit 1
+fi
+shopt -s nullglob
+debs=("$tmp"/out/runbell_*.deb)
+if [ ${#debs[@]} -ne 1 ]; then
+  echo "FAIL: expected one runbell_*.deb, found: ${debs[*]:-none}" >&2
+  exit 1
+fi
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+# --- control file ---
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = runbell ] || fail "Package is '$(field Package)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+maintainer=$(field Maintainer)
+[[ "$maintainer" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$maintainer' is not 'name <address>'"
+depends=$(field Depends)
+echo "Depends: $depends"
+# One entry per dependency, so that "libqt6gui6" never matches inside another name.
+mapfile -t entries < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//')
+has_entry() {
+  local e
+  for e in "${entries[@]}"; do [ "$e" = "$1" ] && return 0; done
+  return 1
+}
+for want in "libqt6core6 (>= 6.4)" "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)" \
+            libglib2.0-0 xdg-utils fonts-ipafont-gothic fonts-ipafont-mincho; do
+  has_entry "$want" || fail "Depends lacks '$want'"
+done
+
+# --- contents: exactly these files, nothing built for the tests ---
+dpkg-deb -x "$deb" "$tmp/root"
+expected=(usr/bin/runbell
+          usr/share/applications/runbell.desktop
+          "usr/share/metainfo/$appid.metainfo.xml")
+for s in "${sizes[@]}"; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/runbell.png"); done
+actual=$(cd "$tmp/root" && find . -type f -o -type l | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+if [ "$actual" != "$wanted" ]; then
+  fail "package files differ from the expected set"
+  diff <(echo "$wanted") <(echo "$actual") >&2
+fi
+
+# --- the binary and the libraries it needs ---
+bin="$tmp/root/usr/bin/runbell"
+[ -x "$bin" ] || fail "usr/bin/runbell is not executable"
+file -b "$bin" | grep -q '^ELF' || fail "usr/bin/runbell is not an ELF program"
+# Every library the program asks for by name must come from a package in Depends.
+while read -r soname; do
+  path=$(ldd "$bin" | awk -v n="$soname" '$1 == n { print $3 }')
+  [ -n "$path" ] || { fail "library $soname not found on this machine"; continue; }
+  owner=""
+  for p in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
+    owner=$(dpkg -S "$p" 2>/dev/null | head -n1 | cut -d: -f1) && [ -n "$owner" ] && break
+  done
+  [ -n "$owner" ] || { fail "no package owns $path"; continue; }
+  found=no
+  for e in "${entries[@]}"; do [ "${e%% *}" = "$owner" ] && found=yes; done
+  [ $found = yes ] || fail "$soname comes from $owner, which Depends does not name"
+done < <(objdump -p "$bin" | awk '$1 == "NEEDED" { print $2 }')
+
+# --- desktop entry: valid, and its Exec and Icon resolve inside the package ---
+desktop="$tmp/root/usr/share/applications/runbell.desktop"
+desktop-file-validate "$desktop" || fail "installed desktop entry does not validate"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ -x "$tmp/root/usr/bin/${exec_line%% *}" ] || fail "Exec '$exec_line' is not a program in usr/bin"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for s in "${sizes[@]}"; do
+  png="$tmp/root/usr/share/icons/hicolor/${s}x${s}/apps/$icon.png"
+  if [ ! -f "$png" ]; then
+    fail "no ${s}x${s} icon named '$icon'"
+  elif ! file -b "$png" | grep -q "^PNG image data, $s x $s,"; then
+    fail "${s}x${s} icon is $(file -b "$png")"
+  fi
+done
+
+# --- metainfo: valid on its own and together with the entry and icons ---
+meta="$tmp/root/usr/share/metainfo/$appid.metainfo.xml"
+appstreamcli validate --no-net "$meta" >"$tmp/meta.log" 2>&1 || { cat "$tmp/meta.log" >&2; fail "metainfo does not validate"; }
+grep -q "<id>$appid</id>" "$meta" || fail "metainfo id is not $appid"
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$meta")
+[ -f "$tmp/root/usr/share/applications/$launchable" ] || fail "launchable '$launchable' is not in the package"
+appstreamcli validate-tree --no-net "$tmp/root" >"$tmp/tree.log" 2>&1 || { cat "$tmp/tree.log" >&2; fail "installed tree does not validate"; }
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "package checks passed"
