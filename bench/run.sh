@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# RUNBELL's bench: runs the real binary on private X servers and prints one
+# table, each figure as median and max over the runs, beside its floor
+# measured in the same run.
+#
+#   bench/run.sh BUILD_DIR
+#
+# Environment (defaults in brackets): BENCH_LAUNCHES [5] quick launches,
+# BENCH_IDLE_RUNS [3] idle runs (each also launches), BENCH_IDLE_SECONDS [60],
+# BENCH_STARTUPS [7] start-ups of each program, BENCH_TICK_RUNS [3],
+# BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample.
+#
+# How a launch is timed without waiting for a whole minute: the start-timer
+# button always commits a whole minute of local time, so each run gets a time
+# zone whose offset from UTC has a seconds part (TZ=BNC-0:00:SS) chosen so that
+# a local whole minute falls a few seconds ahead. RUNBELL runs unchanged: the
+# splash, the main window showing the stored schedule, a click on
+# "タイマー起動", the minimised countdown and the launch through the shell
+# layer. The offset is whole seconds, so the launch moment is still a whole
+# second of the wall clock, and the lateness is measured against it in UTC.
+
+set -u
+build=$(cd "${1:?usage: bench/run.sh BUILD_DIR}" && pwd)
+runbell=$build/runbell
+tools=$build/bench
+for program in "$runbell" "$tools"/runbell-{probe,floor-timer,floor-label,ticks,mapwatch,cputime}; do
+    [ -x "$program" ] || { echo "bench: $program is missing; build first" >&2; exit 1; }
+done
+
+LAUNCHES=${BENCH_LAUNCHES:-5}
+IDLE_RUNS=${BENCH_IDLE_RUNS:-3}
+IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60}
+STARTUPS=${BENCH_STARTUPS:-7}
+TICK_RUNS=${BENCH_TICK_RUNS:-3}
+TICKS=${BENCH_TICKS:-1000000}
+
+ROOT=$(mktemp -d)
+SAMPLES=$ROOT/samples  # lines "figure side value"
+: >"$SAMPLES"
+PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    [ -n "${BENCH_RAW:-}" ] && cp "$SAMPLES" "$BENCH_RAW"
+    rm -rf "$ROOT"
+}
+trap cleanup EXIT
+
+say() { echo "bench: $*" >&2; }
+sample() { echo "$1 $2 $3" >>"$SAMPLES"; }
+
+export XDG_RUNTIME_DIR=$ROOT/runtime
+export HOME=$ROOT/home
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY SESSION_MANAGER
+
+# An X server on a display number it picks itself; with "wm", openbox too, so
+# that windows are activated and really minimise. Prints the display.
+start_display() {  # name [wm]
+    local file=$ROOT/$1.display i
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$file" >"$ROOT/$1.xvfb.log" 2>&1 &
+    PIDS+=($!)
+    for i in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
+    [ -s "$file" ] || { say "Xvfb did not start"; exit 1; }
+    local display=":$(head -n1 "$file")"
+    if [ "${2:-}" = wm ]; then
+        DISPLAY=$display openbox --sm-disable >"$ROOT/$1.openbox.log" 2>&1 &
+        PIDS+=($!)
+        for i in $(seq 100); do
+            DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+    fi
+    echo "$display"
+}
+
+# The first visible window whose caption matches, waiting up to $2 s.
+find_window() {  # pattern seconds [any]
+    local i id visible=--onlyvisible
+    [ "${3:-}" = any ] && visible=
+    for i in $(seq $(($2 * 20))); do
+        id=$(xdotool search $visible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+cpu_ns() { "$tools/runbell-cputime" "$1" | awk '{print $2}'; }
+peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+# Seconds.nanoseconds minus whole seconds, in milliseconds.
+ms_after() { awk -v s="$1" -v d="$2" 'BEGIN { split(s, p, "."); printf "%.2f", ((p[1] - d) * 1e9 + p[2]) / 1e6 }'; }
+
+# One run of the real program from its start to the launch. $1 is how many
+# seconds ahead the launch moment lies; with $2 > 0 the run also measures the
+# idle cost over $2 s of minimised countdown, against the floor programs
+# running at the same time, and RUNBELL's peak memory before the launch.
+launch_run() {  # lead idle_seconds
+    local lead=$1 idle=$2 run
+    run=$(mktemp -d "$ROOT/run.XXXX")
+    local now due off tz
+    now=$(date +%s)
+    due=$((now + lead))
+    off=$(((60 - due % 60) % 60))
+    tz=$(printf 'BNC-0:00:%02d' "$off")
+    mkdir -p "$run/config/RUNBELL"
+    {
+        echo "[StartUp]"
+        echo "kidFILE=\"$tools/runbell-probe\""
+        echo "kidcal=0"
+        echo "kiddate=$(TZ=$tz date -d "@$due" +%Y/%m/%d)"
+        echo "kidopt=\"$run/launched\""
+        echo "kidtime=$(TZ=$tz date -d "@$due" +%-H:%M:%S)"
+    } >"$run/config/RUNBELL/RUNBELL.conf"
+
+    XDG_CONFIG_HOME=$run/config TZ=$tz "$runbell" >"$run/runbell.log" 2>&1 &
+    local pid=$!
+    PIDS+=($pid)
+    local floor_timer="" floor_label=""
+    if [ "$idle" -gt 0 ]; then
+        "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
+        floor_timer=$!
+        "$tools/runbell-floor-label" >/dev/null 2>&1 &
+        floor_label=$!
+        PIDS+=($floor_timer $floor_label)
+    fi
+    # The floor launch: a plain sleep to the wall-clock moment, then exec, half
+    # a second after RUNBELL's so that the two never compete for the CPU.
+    "$tools/runbell-probe" --at "$((due * 1000000000 + 500000000))" "$run/floor" &
+    PIDS+=($!)
+
+    local main box
+    main=$(find_window '^現在 ' 20) || { say "no main window"; return 1; }
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1
+    # The start-timer button, at the centre of 3240,3840 1575 x 375 twips of
+    # the 4320 twips high client area; the menu bar above it is whatever the
+    # X window is taller than that.
+    local height bar
+    height=$(xwininfo -id "$main" | awk '/^  Height:/ { print $2 }')
+    bar=$((height - 4320 / 15))
+    [ "$bar" -ge 0 ] || bar=0
+    xdotool mousemove --window "$main" $((4027 / 15)) $((4027 / 15 + bar)) click 1
+    box=$(find_window '^起動 ' 10 any) || { say "no minimised countdown"; return 1; }
+    [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
+
+    if [ "$idle" -gt 0 ]; then
+        sleep 2
+        local a0 f0 a1 f1
+        a0=$(cpu_ns "$pid")
+        f0=$(cpu_ns "$floor_timer")
+        sleep "$idle"
+        a1=$(cpu_ns "$pid")
+        f1=$(cpu_ns "$floor_timer")
+        sample idle runbell "$(awk -v a="$a0" -v b="$a1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')"
+        sample idle floor "$(awk -v a="$f0" -v b="$f1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')"
+        # Splash, main window and countdown are behind it now.
+        sample memory runbell "$(awk -v k="$(peak_kb "$pid")" 'BEGIN { printf "%.1f", k / 1024 }')"
+        sample memory floor "$(awk -v k="$(peak_kb "$floor_label")" 'BEGIN { printf "%.1f", k / 1024 }')"
+        kill "$floor_timer" "$floor_label" 2>/dev/null
+    fi
+
+    local i
+    for i in $(seq $(((due - $(date +%s) + 10) * 10))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { say "RUNBELL still runs after the launch moment"; kill "$pid"; return 1; }
+    sleep 0.7  # the floor launch comes half a second after RUNBELL's
+    [ -s "$run/launched" ] || { say "the probe was not launched"; return 1; }
+    [ "$(wc -l <"$run/launched")" -eq 1 ] || { say "the probe was launched more than once"; return 1; }
+    local late floor_late
+    late=$(ms_after "$(cat "$run/launched")" "$due")
+    floor_late=$(awk -v l="$(ms_after "$(cat "$run/floor")" "$due")" 'BEGIN { printf "%.2f", l - 500 }')
+    sample lateness runbell "$late"
+    sample lateness floor "$floor_late"
+    say "launch: ${late} ms after the moment (floor ${floor_late} ms)"
+}
+
+# A failed run is tried once more, with more room before the launch moment
+# (a busy machine may take longer to bring the main window up).
+launch_with_retry() {  # lead idle
+    launch_run "$1" "$2" || { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2"; }
+}
+
+# Exec to the first window mapped, on a display without a window manager,
+# RUNBELL and the floor taking turns.
+startup_runs() {
+    local i out
+    for i in $(seq 0 "$STARTUPS"); do
+        local cfg
+        cfg=$(mktemp -d "$ROOT/startup.XXXX")
+        out=$(XDG_CONFIG_HOME=$cfg "$tools/runbell-mapwatch" "$runbell") || { say "start-up: $out"; continue; }
+        # The first round of each only warms the caches.
+        [ "$i" -gt 0 ] && sample startup runbell "$(sed -n 's/.*map_ms=\([0-9.]*\).*/\1/p' <<<"$out")"
+        case $out in *window=RNBLTITLE*) ;; *) say "start-up: the first window was not the splash: $out" ;; esac
+        out=$("$tools/runbell-mapwatch" "$tools/runbell-floor-label") || { say "start-up: $out"; continue; }
+        [ "$i" -gt 0 ] && sample startup floor "$(sed -n 's/.*map_ms=\([0-9.]*\).*/\1/p' <<<"$out")"
+    done
+}
+
+tick_runs() {
+    local i out mode
+    for i in $(seq "$TICK_RUNS"); do
+        for mode in runbell floor; do
+            local flag=""
+            [ $mode = floor ] && flag=--floor
+            out=$("$tools/runbell-ticks" $flag "$TICKS" 2>/dev/null) || { say "ticks ($mode) failed: $out"; continue; }
+            sample tick $mode "$(sed -n 's/.*ns_per_tick=\([0-9.]*\).*/\1/p' <<<"$out" | awk '{ printf "%.2f", $1 / 1000 }')"
+            sample growth $mode "$(awk -v o="$out" 'BEGIN { match(o, /rss_1k_kb=[0-9]+/); a = substr(o, RSTART + 10, RLENGTH - 10); match(o, /rss_end_kb=[0-9]+/); b = substr(o, RSTART + 11, RLENGTH - 11); print b - a }')"
+            say "ticks ($mode): $out"
+        done
+    done
+}
+
+say "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1), load $(cut -d' ' -f1-3 /proc/loadavg)"
+export DISPLAY
+DISPLAY=$(start_display bare)
+say "start-up: $STARTUPS runs of each on $DISPLAY (no window manager)"
+startup_runs
+
+DISPLAY=$(start_display desk wm)
+say "idle cost and memory: $IDLE_RUNS runs of ${IDLE_SECONDS} s on $DISPLAY (openbox)"
+for i in $(seq "$IDLE_RUNS"); do launch_with_retry $((IDLE_SECONDS + 12)) "$IDLE_SECONDS"; done
+say "launch lateness: $LAUNCHES quick launches"
+for i in $(seq "$LAUNCHES"); do launch_with_retry 8 0; done
+say "long countdown: $TICK_RUNS runs of $TICKS ticks"
+tick_runs
+
+# The table.
+awk -v idle="$IDLE_SECONDS" -v ticks="$TICKS" '
+function median(list, n,    i, j, t, a) {
+    for (i = 1; i <= n; i++) a[i] = list[i]
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+function maximum(list, n,    i, m) { m = list[1]; for (i = 2; i <= n; i++) if (list[i] > m) m = list[i]; return m }
+{ key = $1 SUBSEP $2; count[key]++; value[key, count[key]] = $3 }
+function stats(fig, side, out,    n, i, l) {
+    n = count[fig, side]
+    if (!n) { out["n"] = 0; return }
+    for (i = 1; i <= n; i++) l[i] = value[fig, side, i]
+    out["n"] = n; out["med"] = median(l, n); out["max"] = maximum(l, n)
+}
+function row(fig, label, unit, goal, kind, limit,    a, f, ratio, met, verdict) {
+    stats(fig, "runbell", a); stats(fig, "floor", f)
+    if (!a["n"]) { printf "%-34s %s\n", label, "no successful run"; return }
+    ratio = (f["n"] && f["med"] > 0) ? sprintf("%.2f", a["med"] / f["med"]) : "-"
+    if (kind == "every") met = a["max"] <= limit
+    else if (kind == "ratio") met = (ratio != "-" && a["med"] / f["med"] <= limit)
+    else met = a["max"] <= limit
+    printf "%-34s %4d %9.2f %9.2f  %9s %9s %6s  %-20s %s\n", label " (" unit ")", a["n"], a["med"], a["max"],
+        f["n"] ? sprintf("%.2f", f["med"]) : "-", f["n"] ? sprintf("%.2f", f["max"]) : "-", ratio, goal, met ? "yes" : "NO"
+}
+END {
+    printf "%-34s %4s %9s %9s  %9s %9s %6s  %-20s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "ratio", "goal", "met"
+    row("lateness", "launch lateness", "ms", "<= 20 ms every run", "every", 20)
+    row("idle", "idle CPU over " idle " s", "ms", "ratio <= 1.0", "ratio", 1.0)
+    row("memory", "peak RSS", "MiB", "ratio <= 1.15", "ratio", 1.15)
+    row("startup", "start-up to mapped", "ms", "ratio <= 1.1", "ratio", 1.1)
+    row("tick", "countdown tick", "us", "-", "none", 1e18)
+    row("growth", "RSS growth, tick 1000 to " ticks, "KiB", "0 KiB", "every", 0)
+}' "$SAMPLES"

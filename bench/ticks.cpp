@@ -1,0 +1,127 @@
+// The long countdown, in one process: a real countdown window, minimised as
+// after its first half second, driven through one million ticks (about 55
+// hours of countdown) by a test clock that moves 200 ms per tick. Reports the
+// time per tick and the resident memory after the first thousand ticks and at
+// the end.
+//
+//   runbell-ticks [--floor] [TICKS]
+//
+// Prints "ticks=N ns_per_tick=... rss_1k_kb=... rss_end_kb=... hours=...".
+// With --floor the same loop drives the floor instead: a bare minimised window
+// whose one label is rewritten with the clock on every tick.
+// It runs on whatever platform Qt is given (the bench runs it on its X server).
+
+#include "schedule/clock.h"
+#include "schedule/datetime.h"
+#include "schedule/launch.h"
+#include "windows/forms.h"
+#include "windows/navigation.h"
+#include "windows/rnblbox.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int arg = 1;
+    const bool floor = argc > arg && std::strcmp(argv[arg], "--floor") == 0;
+    if (floor)
+        ++arg;
+    const long total = argc > arg ? std::atol(argv[arg]) : 1000000;
+    const long warmUp = 1000;
+    if (total <= warmUp) {
+        std::fputs("usage: runbell-ticks [--floor] [TICKS > 1000]\n", stderr);
+        return 2;
+    }
+    // The countdown never reads the store, but nothing here may touch a real home.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+
+    QApplication app(argc, argv);
+    forms::setUpApplication();
+
+    // A few milliseconds past the second, where the real timer places its ticks.
+    QDateTime now(QDate(2026, 3, 2), QTime(9, 0, 0, 5));
+    SetClockSource([&now] { return now; });
+    LaunchSchedule.kiddate = DateOf(now.date().addDays(30));
+    LaunchSchedule.kidtime = TimeOfDay(7, 30);
+    LaunchSchedule.kidFILE = QStringLiteral("/nonexistent/runbell-bench");
+
+    RNBLBOX *box = nullptr;
+    QLabel bare;
+    std::function<void()> step;
+    if (floor) {
+        bare.setWindowTitle(QStringLiteral("RUNBELL-FLOOR-TICKS"));
+        bare.setFont(forms::font(QStringLiteral("ＭＳ Ｐゴシック"), 12, true));
+        bare.resize(288, 135);
+        bare.showMinimized();
+        step = [&] { bare.setText(now.time().toString(QStringLiteral("HH:mm:ss.zzz"))); };
+    } else {
+        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow());
+        if (!box)
+            return 1;
+        // The bench is the timer: the window's own timers would add ticks of
+        // their own at real-time pace.
+        for (QTimer *timer : box->findChildren<QTimer *>())
+            timer->stop();
+        box->Timer2_Timer();
+        step = [box] { box->Timer1_Timer(); };
+    }
+    QCoreApplication::processEvents();
+
+    auto tick = [&] {
+        now = now.addMSecs(200);
+        step();
+        // What the tick changed reaches the window system here, as it would
+        // when the event loop comes round.
+        QCoreApplication::processEvents();
+    };
+    for (long i = 0; i < warmUp; ++i)
+        tick();
+    const long rssWarm = residentKb();
+
+    QElapsedTimer clock;
+    clock.start();
+    for (long i = warmUp; i < total; ++i)
+        tick();
+    const qint64 elapsedNs = clock.nsecsElapsed();
+    const long rssEnd = residentKb();
+
+    std::printf("ticks=%ld ns_per_tick=%.0f rss_1k_kb=%ld rss_end_kb=%ld hours=%.1f\n", total,
+                double(elapsedNs) / double(total - warmUp), rssWarm, rssEnd,
+                total * 0.2 / 3600.0);
+    // A countdown that ended on the way (launched, or found no file) did not
+    // measure what it claims to.
+    const bool stillCounting = floor || box->isVisible();
+    if (box)
+        box->close();
+    SetClockSource({});
+    return stillCounting ? 0 : 1;
+}
