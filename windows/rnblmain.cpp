@@ -6,6 +6,8 @@
 #include "forms.h"
 #include "maskedit.h"
 #include "navigation.h"
+#include "rnblver.h"
+#include "rnblwhat.h"
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/readers.h"
@@ -425,10 +427,12 @@ void RNBLMAIN::MNUEND_Click()
 
 void RNBLMAIN::MNUTIMER_Click()
 {
+    ShowDescriptionWindow();
 }
 
 void RNBLMAIN::MNUVER_Click()
 {
+    ShowVersionWindow(this);
 }
 
 QWidget *ShowMainWindow()

@@ -235,6 +235,28 @@ private slots:
         QCOMPARE(labelText("Label4"), QString("16"));
     }
 
+    void helpEntriesOpenTheirWindows()
+    {
+        w = openMain();
+        QVERIFY(w);
+        QString modal;
+        QTimer::singleShot(50, this, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                modal = box->objectName();
+                box->close();
+            }
+        });
+        w->findChild<QAction *>("MNUVER")->trigger();  // returns once closed
+        QCOMPARE(modal, QString("RNBLVER"));
+
+        w->findChild<QAction *>("MNUTIMER")->trigger();
+        w->findChild<QAction *>("MNUTIMER")->trigger();
+        int shown = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            shown += top->objectName() == "RNBLWHAT" && top->isVisible();
+        QCOMPARE(shown, 1);
+    }
+
     void quitAsksFirst_data()
     {
         QTest::addColumn<QString>("how");
