@@ -191,6 +191,9 @@ void RNBLMAIN::buildControls()
         QPalette pal = Text2->palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             pal.setColor(group, QPalette::Base, forms::colour(ButtonShadow));
+        // The greyed text of a disabled box all but vanishes on the shadow
+        // grey; the file name has to stay readable.
+        pal.setColor(QPalette::Disabled, QPalette::Text, forms::colour(0x80000012));
         Text2->setPalette(pal);
     }
     Text1 = new QLineEdit(QStringLiteral("Text1"), surface);
