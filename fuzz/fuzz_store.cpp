@@ -1,0 +1,122 @@
+// Fuzz target: any bytes as the store file, then the start-up sequence of the
+// main window: LoadStartUp, and after a 1 the reset and the save. Whatever
+// the file held, the program must go on with a valid schedule, and the file
+// it saves must load again unchanged.
+
+#include "fuzz_check.h"
+
+#include "schedule/clock.h"
+#include "schedule/datetime.h"
+#include "schedule/launch.h"
+#include "schedule/readers.h"
+#include "schedule/texts.h"
+#include "store/startup.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString &StorePath()
+{
+    static QString path;
+    return path;
+}
+
+bool IsMode(const QString &text)
+{
+    return IsNumberText(text) && (NumberValue(text) == 0 || NumberValue(text) == 1);
+}
+
+// QSettings keeps parsed files in a cache that it trusts while size and
+// modification time stay the same; every input gets its own time, so each
+// one is really read.
+void WriteStore(const uint8_t *data, size_t size)
+{
+    static qint64 serial = 0;
+    QFile file(StorePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+    file.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000'000 + ++serial),
+                     QFileDevice::FileModificationTime);
+    file.close();
+}
+
+void CheckValidSchedule(const LaunchScheduleRecord &s)
+{
+    FUZZ_CHECK(std::isfinite(s.kiddate));
+    FUZZ_CHECK(CalendarDateOf(s.kiddate).isValid());
+    FUZZ_CHECK(s.kidtime >= 0 && s.kidtime <= double(SecondsPerDay - 1) / SecondsPerDay);
+    FUZZ_CHECK(IsMode(s.kidcal));
+}
+
+// Every save ends in fdatasync (QSaveFile); on a memory file system that
+// costs nothing, which makes the run a hundred times faster.
+QString ScratchTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (shm.isDir() && shm.isWritable())
+        return QStringLiteral("/dev/shm/runbell-fuzz-XXXXXX");
+    return QDir::tempPath() + QStringLiteral("/runbell-fuzz-XXXXXX");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QTemporaryDir home(ScratchTemplate());
+    if (!home.isValid())
+        std::abort();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    static QCoreApplication app(*argc, *argv);
+    QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
+    StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");
+    // A fixed moment: the defaults and the reset must not depend on when the
+    // run happens, and no run may cross midnight.
+    SetClockSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    WriteStore(data, size);
+    LaunchSchedule = LaunchScheduleRecord{};
+    LaunchSchedule.kidcal = QStringLiteral("0");
+
+    const qint16 flag = LoadStartUp();
+    FUZZ_CHECK(flag == 0 || flag == 1);
+    if (flag == 1) {
+        // The bad section is gone: a second load finds nothing wrong.
+        const LaunchScheduleRecord kept = LaunchSchedule;
+        FUZZ_CHECK(LoadStartUp() == 0);
+        LaunchSchedule = kept;
+        // The main window's reload: reset, mend the mode, save at once.
+        ResetSchedule();
+        if (!IsMode(LaunchSchedule.kidcal))
+            LaunchSchedule.kidcal = QStringLiteral("0");
+    }
+    CheckValidSchedule(LaunchSchedule);
+
+    // What is saved loads again, valid and unchanged (the date without the
+    // time of day a hand edit may have put beside it).
+    const LaunchScheduleRecord saved = LaunchSchedule;
+    FUZZ_CHECK(SaveStartUp());
+    LaunchSchedule = LaunchScheduleRecord{};
+    FUZZ_CHECK(LoadStartUp() == 0);
+    CheckValidSchedule(LaunchSchedule);
+    FUZZ_CHECK(LaunchSchedule.kiddate == static_cast<DateTime>(DayNumberOf(saved.kiddate)));
+    FUZZ_CHECK(LaunchSchedule.kidtime == saved.kidtime);
+    FUZZ_CHECK(LaunchSchedule.kidopt == saved.kidopt);
+    FUZZ_CHECK(LaunchSchedule.kidcal == saved.kidcal);
+    FUZZ_CHECK(LaunchSchedule.kidFILE == saved.kidFILE);
+    return 0;
+}
