@@ -32,3 +32,13 @@ package: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Reliability: libFuzzer runs (clang; each target FUZZ_SECONDS, default 600,
+# or FUZZ_RUNS executions, default 10000000, whichever comes first) and the
+# whole test suite under AddressSanitizer and UBSan in build-asan.
+.PHONY: fuzz test-asan
+fuzz: deps
+	@scripts/fuzz
+
+test-asan: deps
+	@scripts/test-asan
