@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test clean package
+.PHONY: all deps configure build run test clean screenshots package
 
 all: build
 
@@ -29,6 +29,11 @@ test: build
 # The Debian package: $(BUILD)/runbell_<version>_<arch>.deb
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+# Pictures of each window under docs/, taken from the real program on a
+# private Xvfb with openbox.
+screenshots: build
+	@scripts/screenshots $(BUILD)/runbell docs
 
 clean:
 	rm -rf $(BUILD)

@@ -38,6 +38,12 @@ RNBLVER::RNBLVER(QWidget *owner) : QDialog(owner)
                             forms::font(mincho, 9.75));
     Label2 = autoSizedLabel(this, QStringLiteral("Ver1.2"), 3240, 840, 1935, 720,
                             forms::font(gothic, 36, false, true));
+    // The IPA face draws "Ver1.2" wider than the layout's 36-point face, so the
+    // auto-sized label would run out of the window: keep its right edge where
+    // the layout puts it and let it grow to the left instead.
+    const int versionRight = forms::twipsToPixels(3240 + 1935);
+    if (Label2->geometry().right() + 1 > versionRight)
+        Label2->move(versionRight - Label2->width(), Label2->y());
     const QString dates[3] = {QStringLiteral("1997/09"), QStringLiteral("1998/02"),
                               QStringLiteral("1999/04")};
     for (int i = 0; i < 3; ++i)

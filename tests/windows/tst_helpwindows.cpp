@@ -120,6 +120,7 @@ struct SeenVersion {
     QString creditFamily;
     double versionPoints = 0;
     QPoint corner, centred;
+    QStringList outside;  // labels that run out of the client area
 };
 
 // Waits until the window manager (here: offscreen's fake frame) has framed
@@ -153,6 +154,9 @@ void HelpWindowsTest::versionWindowIsModalAndWaits()
                                  ver->Command1->text()};
         seen.creditFamily = QFontInfo(ver->Label6->font()).family();
         seen.versionPoints = ver->Label2->font().pointSizeF();
+        for (QLabel *label : ver->findChildren<QLabel *>())
+            if (!ver->rect().contains(label->geometry().topRight()))
+                seen.outside << label->text();
         seen.corner = ver->frameGeometry().topLeft();
         seen.centred = centredCorner(ver);
         // The credit names the project, and there is a contact line.
@@ -169,6 +173,7 @@ void HelpWindowsTest::versionWindowIsModalAndWaits()
     QCOMPARE(seen.texts, (QStringList{"RUNBELL", "Ver1.2", "1997/09", "1998/02", "1999/04", "ＯＫ"}));
     QCOMPARE(seen.creditFamily, QStringLiteral("IPAPMincho"));
     QCOMPARE(seen.versionPoints, 36.0);
+    QCOMPARE(seen.outside, QStringList());
     QCOMPARE(seen.corner, seen.centred);
     QCOMPARE(countOf("RNBLVER"), 0);  // deleted on return
     QVERIFY(description->isVisible());
