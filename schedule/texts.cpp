@@ -53,6 +53,12 @@ QString FileTitleOf(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
 }
 
+QString ShownFileName(const QString &path)
+{
+    const QString title = FileTitleOf(path);
+    return title.mid(title.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 QString ClockCaption(DateTime today, DateTime timeOfDay)
 {
     return QStringLiteral("現在 ") + DateText(today) + QLatin1Char(' ') + TimeText(timeOfDay);

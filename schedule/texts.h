@@ -8,6 +8,9 @@
 QString WeekdayLabel(DateTime date);   // "(日)" .. "(土)"
 QString DayWord(DateTime date);        // "今日", "明日" or DateText(date)
 QString FileTitleOf(const QString &path);  // after the last backslash
+// The name a user knows the file by on this host: after the last backslash
+// or slash, so a path cut by "/" shows its file name too.
+QString ShownFileName(const QString &path);
 QString ClockCaption(DateTime today, DateTime timeOfDay);  // "現在 " date " " time
 
 int ExpandYear(const QString &yy, int span);  // year window moving with today

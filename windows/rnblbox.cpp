@@ -39,14 +39,6 @@ void setTextColour(QWidget *widget, quint32 value)
     widget->setPalette(palette);
 }
 
-// The name the user knows the file by: after the last folder separator of
-// either kind, as a path on this host is cut by "/".
-QString shownFileName(const QString &path)
-{
-    const QString title = FileTitleOf(path);
-    return title.mid(title.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString dateWithWeekday(DateTime date)
 {
     return FormatValue(date, QStringLiteral("YYYY/MM/DD")) + WeekdayLabel(date);
@@ -140,7 +132,7 @@ void RNBLBOX::Form_Load()
     setLabelText(Label4_3, dateWithWeekday(now.today));
     setLabelText(Label4_0, TimeText(now.timeOfDay));
     // A line feed where the message breaks: the label centres each line.
-    Label1->setText(QStringLiteral("上記の時間になると\n") + shownFileName(schedule.kidFILE)
+    Label1->setText(QStringLiteral("上記の時間になると\n") + ShownFileName(schedule.kidFILE)
                     + QStringLiteral(" を立ち上げます。"));
 
     scheduleTimer1();

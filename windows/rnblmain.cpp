@@ -59,12 +59,6 @@ QPalette withColour(QPalette pal, QPalette::ColorRole role, quint32 value)
 
 }  // namespace
 
-QString ShownFileName(const QString &path)
-{
-    const QString title = FileTitleOf(path);
-    return title.mid(title.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 RNBLMAIN::RNBLMAIN(QWidget *parent)
     : QMainWindow(parent)
 {

@@ -114,7 +114,3 @@ private:
     QMenu *MNUFILE = nullptr;
     QMenu *MNUHELP = nullptr;
 };
-
-// The file name a user recognises in a stored path: the part after the last
-// backslash, and on this desktop also after the last slash.
-QString ShownFileName(const QString &path);

@@ -2,6 +2,8 @@
 // launch file, clear the launch data.
 #include "rnblmain.h"
 
+#include "schedule/texts.h"
+
 #include "filedialog.h"
 #include "forms.h"
 #include "navigation.h"

@@ -79,6 +79,23 @@ private slots:
         QCOMPARE(FileTitleOf(path), title);
     }
 
+    void shownFileName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("posix") << "/home/u/launch dir/tool.sh" << "tool.sh";
+        QTest::newRow("windows") << "C:\\tools\\app.exe" << "app.exe";
+        QTest::newRow("mixed") << "C:\\a/b\\c.exe" << "c.exe";
+        QTest::newRow("folder") << "/home/u/" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void shownFileName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(ShownFileName(path), name);
+    }
+
     void clockCaption()
     {
         QCOMPARE(ClockCaption(36264, TimeOfDay(8, 5, 9)), QStringLiteral("現在 1999/04/14 8:05:09"));
