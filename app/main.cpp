@@ -12,6 +12,9 @@ namespace {
 
 bool displayAvailable()
 {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    return true;  // the desktop is always there
+#endif
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -29,7 +32,7 @@ void reportShellFailure(WindowHandle owner, const QString &message)
 
 int main(int argc, char **argv)
 {
-    // Without a display Qt aborts with a long hint about platform plugins;
+    // On X11 or Wayland without a display Qt aborts with a long hint about platform plugins;
     // one plain line says what to do instead.
     if (!displayAvailable()) {
         std::fputs("runbell: no display; run it under Xvfb: xvfb-run -a runbell\n", stderr);
