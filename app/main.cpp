@@ -14,10 +14,11 @@ bool displayAvailable()
 {
 #if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
     return true;  // the desktop is always there
-#endif
+#else
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#endif
 }
 
 // The shell's own message when it cannot open the file, over the window it
