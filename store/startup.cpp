@@ -5,8 +5,13 @@
 #include "schedule/readers.h"
 #include "schedule/texts.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <optional>
 
 namespace {
@@ -70,10 +75,33 @@ bool IsCalendarMode(const QString &text)
     return v == 0 || v == 1;
 }
 
+// A copy of the program killed in the middle of a save can leave its lock
+// file behind still empty, before its process id went in. QSettings counts
+// such a lock as stale only after half a minute, and the window would hang
+// that long at its next save. A live copy writes its id into the lock at
+// once, so a lock still empty a second after it was made has no owner left.
+// Run before the store is opened: opening it already writes what an earlier
+// failed save left pending, and so takes the lock.
+void RemoveOrphanedLock()
+{
+    constexpr qint64 OrphanAge = 1000;
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                         + QStringLiteral("/RUNBELL/RUNBELL.conf.lock");
+    QFileInfo lock(path);
+    if (!lock.exists() || lock.size() != 0)
+        return;
+    const qint64 age = lock.lastModified().msecsTo(QDateTime::currentDateTime());
+    QThread::msleep(static_cast<unsigned long>(qBound<qint64>(0, OrphanAge - age, OrphanAge)));
+    lock.refresh();
+    if (lock.exists() && lock.size() == 0)
+        QFile::remove(path);
+}
+
 }  // namespace
 
 bool SaveStartUp()
 {
+    RemoveOrphanedLock();
     {
         // QSettings keeps the first error it met, and a damaged file reports
         // its FormatError only once parsed: parse it here, so that the status
@@ -100,6 +128,7 @@ bool SaveStartUp()
 qint16 LoadStartUp()
 {
     const ClockReading now = ReadClock();
+    RemoveOrphanedLock();
     QSettings store = OpenStore();
     store.beginGroup(Group);
     const std::optional<QString> dateText = ReadText(store, QStringLiteral("kiddate"), DateText(now.today));
@@ -134,6 +163,7 @@ qint16 LoadStartUp()
 
 void ClearStartUp()
 {
+    RemoveOrphanedLock();
     QSettings store = OpenStore();
     // Without the group there is nothing to do, and the file is not touched.
     if (!store.childGroups().contains(Group))

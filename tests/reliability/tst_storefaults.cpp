@@ -1,0 +1,559 @@
+// The stored schedule under faults: a damaged, huge or misplaced store file,
+// a store the user cannot write, a process killed while it saves, and two
+// copies of the program saving at once. In every case the program must start
+// with a valid schedule, and a save either succeeds or leaves the old file
+// whole.
+//
+// The test program runs copies of itself as helpers: "--child start" opens
+// the main window as the program does and reports what it shows (used under
+// another user for the unwritable cases); "--child save-loop FAMILY MS" saves
+// schedule after schedule until it is killed or MS milliseconds have passed.
+
+#include "testmain.h"
+#include "reliability/schedule_checks.h"
+
+#include "schedule/clock.h"
+#include "store/startup.h"
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QThread>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray ValidStore = "[StartUp]\n"
+                              "kidcal=1\n"
+                              "kiddate=2030/05/06\n"
+                              "kidFILE=/opt/tool\n"
+                              "kidopt=-x 1\n"
+                              "kidtime=7:08:09\n";
+
+const QDateTime Now(QDate(2024, 3, 15), QTime(10, 20, 30));
+
+QString storePath() { return testenv::storeFile(); }
+
+// QSettings trusts its parsed copy of a file while size and time stay; every
+// file written here gets a time of its own, so it is really read.
+void touchUnique(const QString &path)
+{
+    static qint64 serial = 0;
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(1'200'000'000 + ++serial),
+                         QFileDevice::FileModificationTime);
+}
+
+void writeStore(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(storePath()).path());
+    QFile file(storePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    touchUnique(storePath());
+}
+
+QByteArray readStore()
+{
+    QFile file(storePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray randomBytes(quint32 seed, int size)
+{
+    QRandomGenerator rng(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(rng.bounded(256));
+    return bytes;
+}
+
+// ---- schedules that tell whether they were written whole -------------------
+
+LaunchScheduleRecord scheduleFor(const QString &family, int i)
+{
+    LaunchScheduleRecord r;
+    r.kiddate = DateOf(QDate(2030, 1, 1)) + i % 1000;
+    r.kidtime = TimeOfDay(i % 24, (i * 7) % 60, (i * 13) % 60);
+    r.kidcal = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
+    // Lengths vary, so that a torn write could not hide behind equal sizes.
+    r.kidopt = family + QLatin1Char(' ') + QString::number(i) + QLatin1Char(' ')
+               + QString(i % 53, QLatin1Char('x'));
+    r.kidFILE = QStringLiteral("/opt/%1/%2/ツール \"a\";b.exe").arg(family).arg(i);
+    return r;
+}
+
+// Empty when the record is one whole schedule of scheduleFor.
+QString whyNotWhole(const LaunchScheduleRecord &r)
+{
+    const QStringList parts = r.kidopt.split(QLatin1Char(' '));
+    if (parts.size() != 3)
+        return QStringLiteral("option text not from a schedule: ") + r.kidopt;
+    const LaunchScheduleRecord e = scheduleFor(parts[0], parts[1].toInt());
+    if (r.kiddate != e.kiddate || r.kidtime != e.kidtime || r.kidcal != e.kidcal
+        || r.kidopt != e.kidopt || r.kidFILE != e.kidFILE)
+        return QStringLiteral("mixed schedule: %1 %2 %3 %4 %5")
+            .arg(checks::describe(r.kiddate), checks::describe(r.kidtime), r.kidcal, r.kidopt,
+                 r.kidFILE);
+    return {};
+}
+
+// The store file as another reader finds it at this moment: a copy under a
+// name of its own (no cached parse), read with the store's own format.
+QString whyNotWholeFile(QString *family)
+{
+    static int serial = 0;
+    const QString copy = QFileInfo(storePath()).path() + QStringLiteral("/../snapshot-%1.conf").arg(++serial);
+    if (!QFile::copy(storePath(), copy))
+        return QStringLiteral("no store file");
+    QSettings file(copy, QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("StartUp"));
+    const QStringList keys = file.allKeys();
+    LaunchScheduleRecord r;
+    const auto date = DateTimeFromText(file.value(QStringLiteral("kiddate")).toString());
+    const auto time = DateTimeFromText(file.value(QStringLiteral("kidtime")).toString());
+    r.kiddate = date.value_or(-1);
+    r.kidtime = time.value_or(-1);
+    r.kidopt = file.value(QStringLiteral("kidopt")).toString();
+    r.kidcal = file.value(QStringLiteral("kidcal")).toString();
+    r.kidFILE = file.value(QStringLiteral("kidFILE")).toString();
+    const QSettings::Status status = file.status();
+    QFile::remove(copy);
+    if (status != QSettings::NoError)
+        return QStringLiteral("file does not parse");
+    if (keys.size() != 5)
+        return QStringLiteral("%1 keys").arg(keys.size());
+    if (family)
+        *family = r.kidopt.section(QLatin1Char(' '), 0, 0);
+    return whyNotWhole(r);
+}
+
+// ---- the helper processes --------------------------------------------------
+
+int childStart()
+{
+    RNBLMAIN w;
+    w.Form_Load();
+    QTextStream out(stdout);
+    const QString why = checks::whyNotValidSchedule(LaunchSchedule);
+    const QString whyWindow = checks::whyNotValidWindow(w);
+    out << "schedule=" << (why.isEmpty() ? QStringLiteral("valid") : why) << '\n'
+        << "window=" << (whyWindow.isEmpty() ? QStringLiteral("valid") : whyWindow) << '\n'
+        << "editdate=" << checks::describe(w.editdate) << '\n'
+        << "kidopt=" << LaunchSchedule.kidopt << '\n';
+    out << "save=" << (SaveStartUp() ? 1 : 0) << '\n';
+    return 0;
+}
+
+int childSaveLoop(const QString &family, int milliseconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int i = 0;
+    for (;; ++i) {
+        LaunchSchedule = scheduleFor(family, i);
+        if (!SaveStartUp())
+            return 3;
+        if (i == 0) {
+            std::puts("saving");
+            std::fflush(stdout);
+        }
+        if (milliseconds > 0 && elapsed.elapsed() >= milliseconds)
+            break;
+    }
+    std::printf("saves=%d\n", i + 1);
+    return 0;
+}
+
+int childMain(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("start"))
+        return childStart();
+    if (mode == QLatin1String("save-loop") && argc >= 5)
+        return childSaveLoop(QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
+    return 2;
+}
+
+QMap<QString, QString> parseLines(const QByteArray &output)
+{
+    QMap<QString, QString> values;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}
+
+}  // namespace
+
+class TestStoreFaults : public QObject
+{
+    Q_OBJECT
+
+    // The start-up of the main window and a save after it, in this process.
+    void startThenSave(bool keepsSchedule)
+    {
+        const QByteArray before = readStore();
+        RNBLMAIN w;
+        QElapsedTimer started;
+        started.start();
+        w.Form_Load();
+        const qint64 startMs = started.elapsed();
+        QString why = checks::whyNotValidSchedule(LaunchSchedule);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        why = checks::whyNotValidWindow(w);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        if (keepsSchedule) {
+            QCOMPARE(w.editdate, DateOf(QDate(2030, 5, 6)));
+            QCOMPARE(w.edittime, TimeOfDay(7, 8, 9));
+            QCOMPARE(LaunchSchedule.kidopt, QStringLiteral("-x 1"));
+        }
+        if (startMs > 1000)
+            qInfo("start took %lld ms", startMs);
+
+        const LaunchScheduleRecord saved = LaunchSchedule;
+        if (!SaveStartUp()) {
+            QCOMPARE(readStore(), before);
+            return;
+        }
+        touchUnique(storePath());
+        LaunchSchedule = LaunchScheduleRecord{};
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(LaunchSchedule.kiddate, std::trunc(saved.kiddate));
+        QCOMPARE(LaunchSchedule.kidtime, saved.kidtime);
+        QCOMPARE(LaunchSchedule.kidopt, saved.kidopt);
+        QCOMPARE(LaunchSchedule.kidcal, saved.kidcal);
+        QCOMPARE(LaunchSchedule.kidFILE, saved.kidFILE);
+    }
+
+    // Runs this program again as a helper; as root under the user nobody,
+    // for whom permissions count. No value when that cannot be done here.
+    std::optional<QByteArray> runChild(const QStringList &args, const QString &configHome,
+                                       bool asNobody, int *exitCode = nullptr)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        child.setProcessEnvironment(env);
+        QStringList all{QStringLiteral("--child")};
+        all += args;
+        if (asNobody) {
+            child.setProgram(QStringLiteral("setpriv"));
+            child.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                           QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                           QCoreApplication::applicationFilePath()}
+                               + all);
+        } else {
+            child.setProgram(QCoreApplication::applicationFilePath());
+            child.setArguments(all);
+        }
+        child.start();
+        if (!child.waitForStarted(5000) || !child.waitForFinished(30000))
+            return std::nullopt;
+        if (exitCode)
+            *exitCode = child.exitCode();
+        if (child.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return child.readAllStandardOutput();
+    }
+
+private slots:
+    void init()
+    {
+        SetClockSource([] { return Now; });
+        QFileInfo info(storePath());
+        if (info.isDir())
+            QDir(storePath()).removeRecursively();
+        QFile::remove(storePath());
+        LaunchSchedule = LaunchScheduleRecord{};
+    }
+
+    void cleanup() { SetClockSource({}); }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("keepsSchedule");
+        QTest::newRow("random bytes, 64 KiB") << randomBytes(1, 64 * 1024) << false;
+        QTest::newRow("schedule, then random bytes") << ValidStore + randomBytes(2, 64 * 1024) << true;
+        QTest::newRow("all NUL") << QByteArray(4096, '\0') << false;
+        QTest::newRow("NUL in a value") << QByteArray(ValidStore).replace("-x 1", QByteArray("-x\0 1", 5)) << false;
+        QTest::newRow("NUL in a key") << QByteArray(ValidStore).replace("kiddate", QByteArray("kid\0date", 8)) << false;
+        QTest::newRow("NUL in the group name") << QByteArray(ValidStore).replace("StartUp", QByteArray("Start\0Up", 8)) << false;
+        QTest::newRow("cut in the date") << ValidStore.left(ValidStore.indexOf("05/06")) << false;
+        QTest::newRow("cut in the path") << ValidStore.left(ValidStore.indexOf("/tool")) << false;
+        QTest::newRow("cut in the group name") << QByteArray("[Start") << false;
+        QTest::newRow("unclosed quote") << QByteArray(ValidStore).replace("-x 1", "\"-x 1") << false;
+        QTest::newRow("backslash at the end") << ValidStore + "\\" << true;
+        QByteArray huge = ValidStore + "[Junk]\n";
+        const QByteArray line = "k=" + QByteArray(1000, 'j') + '\n';
+        while (huge.size() < 48 * 1024 * 1024)
+            huge += line;
+        QTest::newRow("huge, 48 MiB of other keys") << huge << true;
+        QTest::newRow("huge, one 16 MiB line") << ValidStore + "[Junk]\nk=" + QByteArray(16 * 1024 * 1024, 'x') << true;
+    }
+
+    void damagedFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, keepsSchedule);
+        writeStore(bytes);
+        startThenSave(keepsSchedule);
+    }
+
+    // Every place a save could have been cut off, and a NUL at every place.
+    void everyCutAndEveryNul()
+    {
+        for (int cut = 0; cut <= ValidStore.size(); ++cut) {
+            for (const bool nul : {false, true}) {
+                QByteArray bytes = ValidStore.left(cut);
+                if (nul)
+                    bytes += '\0' + ValidStore.mid(cut);
+                writeStore(bytes);
+                startThenSave(false);
+                if (QTest::currentTestFailed()) {
+                    qWarning("at byte %d, %s", cut, nul ? "NUL inserted" : "cut off");
+                    return;
+                }
+            }
+        }
+    }
+
+    void storeIsAFolder()
+    {
+        QVERIFY(QDir().mkpath(storePath()));
+        QFile inside(storePath() + QStringLiteral("/inside"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("kept");
+        inside.close();
+
+        RNBLMAIN w;
+        w.Form_Load();
+        QVERIFY2(checks::whyNotValidWindow(w).isEmpty(), qPrintable(checks::whyNotValidWindow(w)));
+        QCOMPARE(w.editdate, Today());
+        QVERIFY(!SaveStartUp());
+        QVERIFY(QFileInfo(storePath()).isDir());
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), QByteArray("kept"));
+    }
+
+    void unwritable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("hasStore");
+        QTest::addColumn<QString>("shownOption");
+        QTest::newRow("valid store") << ValidStore << true << "-x 1";
+        QTest::newRow("invalid store") << QByteArray(ValidStore).replace("7:08:09", "25:00") << true << "";
+        QTest::newRow("no store") << QByteArray() << false << "";
+    }
+
+    // The config folder and the file belong to another user; the program
+    // runs as one who may only read them.
+    void unwritable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, hasStore);
+        QFETCH(QString, shownOption);
+        const bool root = geteuid() == 0;
+        if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root, and setpriv is missing: permissions cannot be made to count");
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString config = dir.path() + QStringLiteral("/config");
+        const QString folder = config + QStringLiteral("/RUNBELL");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/RUNBELL.conf");
+        if (hasStore) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther;
+        for (const QString &path : {dir.path(), config, folder})
+            QFile::setPermissions(path, root ? readOnly | QFile::WriteOwner : readOnly);
+        if (hasStore)
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        auto restore = qScopeGuard([&] {
+            for (const QString &path : {dir.path(), config, folder})
+                QFile::setPermissions(path, readOnly | QFile::WriteOwner);
+        });
+        const QByteArray before = readStoreAt(file);
+
+        int exitCode = -1;
+        const std::optional<QByteArray> out = runChild({QStringLiteral("start")}, config, root, &exitCode);
+        if (!out && root)
+            QSKIP("could not run a child process as the user nobody");
+        QVERIFY(out);
+        QCOMPARE(exitCode, 0);
+        const QMap<QString, QString> shown = parseLines(*out);
+        QCOMPARE(shown.value(QStringLiteral("schedule")), QStringLiteral("valid"));
+        QCOMPARE(shown.value(QStringLiteral("window")), QStringLiteral("valid"));
+        QCOMPARE(shown.value(QStringLiteral("kidopt")), shownOption);
+        if (hasStore)
+            QCOMPARE(shown.value(QStringLiteral("editdate")),
+                     shownOption.isEmpty() ? checks::describe(DateOf(QDate::currentDate()))
+                                           : checks::describe(DateOf(QDate(2030, 5, 6))));
+        QCOMPARE(shown.value(QStringLiteral("save")), QStringLiteral("0"));
+        // Nothing was changed, and nothing was left behind.
+        QCOMPARE(readStoreAt(file), before);
+        QCOMPARE(QFileInfo::exists(file), hasStore);
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(),
+                 hasStore ? 1 : 0);
+    }
+
+    // What a copy killed during a save leaves behind: its lock file, empty
+    // when the kill came before the process id was written into it.
+    void leftLockDoesNotStallTheSave_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::addColumn<int>("age");
+        QTest::newRow("empty lock, 5 s old") << QByteArray() << 5;
+        QTest::newRow("empty lock, just made") << QByteArray() << 0;
+        // A real lock of this program and machine, with the id of a process
+        // that has ended.
+        const QString path = QDir::tempPath() + QStringLiteral("/runbell-lock-probe.lock");
+        QLockFile probe(path);
+        QVERIFY(probe.tryLock());
+        QFile real(path);
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        QByteArray info = real.readAll();
+        probe.unlock();
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForFinished());
+        info.replace(0, info.indexOf('\n'), QByteArray::number(ended.processId() ? ended.processId() : 999999));
+        QTest::newRow("lock of a process that has ended") << info << 5;
+    }
+
+    void leftLockDoesNotStallTheSave()
+    {
+        QFETCH(QByteArray, lock);
+        QFETCH(int, age);
+        writeStore(ValidStore);
+        QFile file(storePath() + QStringLiteral(".lock"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lock);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
+        file.close();
+
+        LaunchSchedule = scheduleFor(QStringLiteral("after"), 1);
+        QElapsedTimer saving;
+        saving.start();
+        QVERIFY(SaveStartUp());
+        QVERIFY2(saving.elapsed() < 2000, qPrintable(QStringLiteral("the save took %1 ms").arg(saving.elapsed())));
+        touchUnique(storePath());
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QVERIFY(whyNotWhole(LaunchSchedule).isEmpty());
+    }
+
+    // SIGKILL at random moments of a run of saves: the file always holds one
+    // whole schedule that loads as valid.
+    void killedWhileSaving()
+    {
+        LaunchSchedule = scheduleFor(QStringLiteral("base"), 0);
+        QVERIFY(SaveStartUp());
+        QRandomGenerator rng(7);
+        const int rounds = 40;
+        int childWon = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), QStringLiteral("save-loop"),
+                         QStringLiteral("k%1").arg(round), QStringLiteral("0")});
+            QVERIFY(child.waitForStarted(5000));
+            QVERIFY(child.waitForReadyRead(10000));
+            QThread::usleep(rng.bounded(30000));
+            child.kill();  // SIGKILL
+            QVERIFY(child.waitForFinished(5000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+            QString family;
+            const QString why = whyNotWholeFile(&family);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(why)));
+            if (family == QStringLiteral("k%1").arg(round))
+                ++childWon;
+            touchUnique(storePath());
+            LaunchSchedule = LaunchScheduleRecord{};
+            QCOMPARE(LoadStartUp(), qint16(0));
+            QVERIFY2(whyNotWhole(LaunchSchedule).isEmpty(), qPrintable(whyNotWhole(LaunchSchedule)));
+        }
+        const QStringList leftovers = QDir(QFileInfo(storePath()).path())
+                                          .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        qInfo("%d kills, %d after the killed copy had saved; files in the folder: %s", rounds,
+              childWon, qPrintable(leftovers.join(QStringLiteral(", "))));
+        QVERIFY(childWon > rounds / 2);
+    }
+
+    // Two copies save at the same time while a third reads: every read finds
+    // one whole schedule of one of them.
+    void twoProcessesSaving()
+    {
+        LaunchSchedule = scheduleFor(QStringLiteral("base"), 0);
+        QVERIFY(SaveStartUp());
+        QProcess a, b;
+        for (QProcess *p : {&a, &b}) {
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--child"), QStringLiteral("save-loop"),
+                      p == &a ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("2000")});
+            QVERIFY(p->waitForStarted(5000));
+        }
+        QSet<QString> seen;
+        int reads = 0;
+        while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
+            QString family;
+            const QString why = whyNotWholeFile(&family);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("read %1: %2").arg(reads).arg(why)));
+            seen.insert(family);
+            ++reads;
+            QThread::usleep(500);
+            QCoreApplication::processEvents();
+        }
+        for (QProcess *p : {&a, &b}) {
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(5000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        const QString saves = QString::fromUtf8(a.readAllStandardOutput() + b.readAllStandardOutput()).simplified();
+        qInfo("%d reads while two copies saved (%s); schedules seen: %s", reads, qPrintable(saves),
+              qPrintable(QStringList(seen.values()).join(QLatin1Char(' '))));
+        QVERIFY(seen.contains(QStringLiteral("A")) && seen.contains(QStringLiteral("B")));
+        touchUnique(storePath());
+        QCOMPARE(LoadStartUp(), qint16(0));
+        QVERIFY2(whyNotWhole(LaunchSchedule).isEmpty(), qPrintable(whyNotWhole(LaunchSchedule)));
+    }
+
+private:
+    static QByteArray readStoreAt(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
+        return childMain(argc, argv);
+    testenv::prepare();
+    QApplication app(argc, argv);
+    TestStoreFaults tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_storefaults.moc"
