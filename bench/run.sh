@@ -5,8 +5,8 @@
 #
 #   bench/run.sh BUILD_DIR
 #
-# Environment (defaults in brackets): BENCH_LAUNCHES [5] quick launches,
-# BENCH_IDLE_RUNS [3] idle runs (each also launches), BENCH_IDLE_SECONDS [60],
+# Environment (defaults in brackets): BENCH_LAUNCHES [5] launches,
+# BENCH_IDLE_RUNS [3] idle and memory runs, BENCH_IDLE_SECONDS [60],
 # BENCH_STARTUPS [7] start-ups of each program, BENCH_TICK_RUNS [3],
 # BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample.
 #
@@ -59,23 +59,23 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER
 
 # An X server on a display number it picks itself; with "wm", openbox too, so
-# that windows are activated and really minimise. Prints the display.
+# that windows are activated and really minimise. Sets DISPLAY (not run in a
+# subshell, so that the servers are ended with the bench).
 start_display() {  # name [wm]
     local file=$ROOT/$1.display i
     Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$file" >"$ROOT/$1.xvfb.log" 2>&1 &
     PIDS+=($!)
     for i in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
     [ -s "$file" ] || { say "Xvfb did not start"; exit 1; }
-    local display=":$(head -n1 "$file")"
+    DISPLAY=":$(head -n1 "$file")"
     if [ "${2:-}" = wm ]; then
-        DISPLAY=$display openbox --sm-disable >"$ROOT/$1.openbox.log" 2>&1 &
+        openbox --sm-disable >"$ROOT/$1.openbox.log" 2>&1 &
         PIDS+=($!)
         for i in $(seq 100); do
-            DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
             sleep 0.1
         done
     fi
-    echo "$display"
 }
 
 # The first visible window whose caption matches, waiting up to $2 s.
@@ -95,44 +95,24 @@ peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 # Seconds.nanoseconds minus whole seconds, in milliseconds.
 ms_after() { awk -v s="$1" -v d="$2" 'BEGIN { split(s, p, "."); printf "%.2f", ((p[1] - d) * 1e9 + p[2]) / 1e6 }'; }
 
-# One run of the real program from its start to the launch. $1 is how many
-# seconds ahead the launch moment lies; with $2 > 0 the run also measures the
-# idle cost over $2 s of minimised countdown, against the floor programs
-# running at the same time, and RUNBELL's peak memory before the launch.
-launch_run() {  # lead idle_seconds
-    local lead=$1 idle=$2 run
-    run=$(mktemp -d "$ROOT/run.XXXX")
-    local now due off tz
-    now=$(date +%s)
-    due=$((now + lead))
-    off=$(((60 - due % 60) % 60))
-    tz=$(printf 'BNC-0:00:%02d' "$off")
-    mkdir -p "$run/config/RUNBELL"
+# The store as an earlier run would have left it: the probe as the launch
+# file, the file it appends to as the option text, the launch moment in the
+# local time of the given zone.
+write_store() {  # run-folder due-epoch tz
+    mkdir -p "$1/config/RUNBELL"
     {
         echo "[StartUp]"
         echo "kidFILE=\"$tools/runbell-probe\""
         echo "kidcal=0"
-        echo "kiddate=$(TZ=$tz date -d "@$due" +%Y/%m/%d)"
-        echo "kidopt=\"$run/launched\""
-        echo "kidtime=$(TZ=$tz date -d "@$due" +%-H:%M:%S)"
-    } >"$run/config/RUNBELL/RUNBELL.conf"
+        echo "kiddate=$(env ${3:+TZ=$3} date -d "@$2" +%Y/%m/%d)"
+        echo "kidopt=\"$1/launched\""
+        echo "kidtime=$(env ${3:+TZ=$3} date -d "@$2" +%-H:%M:%S)"
+    } >"$1/config/RUNBELL/RUNBELL.conf"
+}
 
-    XDG_CONFIG_HOME=$run/config TZ=$tz "$runbell" >"$run/runbell.log" 2>&1 &
-    local pid=$!
-    PIDS+=($pid)
-    local floor_timer="" floor_label=""
-    if [ "$idle" -gt 0 ]; then
-        "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
-        floor_timer=$!
-        "$tools/runbell-floor-label" >/dev/null 2>&1 &
-        floor_label=$!
-        PIDS+=($floor_timer $floor_label)
-    fi
-    # The floor launch: a plain sleep to the wall-clock moment, then exec, half
-    # a second after RUNBELL's so that the two never compete for the CPU.
-    "$tools/runbell-probe" --at "$((due * 1000000000 + 500000000))" "$run/floor" &
-    PIDS+=($!)
-
+# Clicks "タイマー起動" in the main window once it is up, and waits for the
+# minimised countdown's caption.
+start_timer() {
     local main box
     main=$(find_window '^現在 ' 20) || { say "no main window"; return 1; }
     xdotool windowactivate --sync "$main" >/dev/null 2>&1
@@ -145,23 +125,66 @@ launch_run() {  # lead idle_seconds
     [ "$bar" -ge 0 ] || bar=0
     xdotool mousemove --window "$main" $((4027 / 15)) $((4027 / 15 + bar)) click 1
     box=$(find_window '^起動 ' 10 any) || { say "no minimised countdown"; return 1; }
-    [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
+}
 
-    if [ "$idle" -gt 0 ]; then
-        sleep 2
-        local a0 f0 a1 f1
-        a0=$(cpu_ns "$pid")
-        f0=$(cpu_ns "$floor_timer")
-        sleep "$idle"
-        a1=$(cpu_ns "$pid")
-        f1=$(cpu_ns "$floor_timer")
-        sample idle runbell "$(awk -v a="$a0" -v b="$a1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')"
-        sample idle floor "$(awk -v a="$f0" -v b="$f1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')"
-        # Splash, main window and countdown are behind it now.
-        sample memory runbell "$(awk -v k="$(peak_kb "$pid")" 'BEGIN { printf "%.1f", k / 1024 }')"
-        sample memory floor "$(awk -v k="$(peak_kb "$floor_label")" 'BEGIN { printf "%.1f", k / 1024 }')"
-        kill "$floor_timer" "$floor_label" 2>/dev/null
-    fi
+# Idle cost and memory: RUNBELL counts down, minimised, to a moment a day
+# ahead, in the machine's own time zone, while the two floors run beside it:
+# the 200 ms label timer (minimised too) and the window with one Japanese
+# label. CPU time over the same $1 s; peak RSS once splash, main window and
+# countdown are all behind RUNBELL.
+idle_run() {  # seconds
+    local run
+    run=$(mktemp -d "$ROOT/idle.XXXX")
+    local now=$(date +%s)
+    write_store "$run" $(((now / 60 + 1) * 60 + 86400)) "${TZ:-}"
+    XDG_CONFIG_HOME=$run/config "$runbell" >"$run/runbell.log" 2>&1 &
+    local pid=$!
+    "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
+    local floor_timer=$!
+    "$tools/runbell-floor-label" >/dev/null 2>&1 &
+    local floor_label=$!
+    PIDS+=($pid $floor_timer $floor_label)
+    start_timer || return 1
+    sleep 2
+    local a0 f0 a1 f1
+    a0=$(cpu_ns "$pid")
+    f0=$(cpu_ns "$floor_timer")
+    sleep "$1"
+    a1=$(cpu_ns "$pid")
+    f1=$(cpu_ns "$floor_timer")
+    local ms_a ms_f
+    ms_a=$(awk -v a="$a0" -v b="$a1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
+    ms_f=$(awk -v a="$f0" -v b="$f1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
+    sample idle runbell "$ms_a"
+    sample idle floor "$ms_f"
+    sample memory runbell "$(awk -v k="$(peak_kb "$pid")" 'BEGIN { printf "%.1f", k / 1024 }')"
+    sample memory floor "$(awk -v k="$(peak_kb "$floor_label")" 'BEGIN { printf "%.1f", k / 1024 }')"
+    say "idle: RUNBELL ${ms_a} ms, floor ${ms_f} ms of CPU in $1 s"
+    kill "$pid" "$floor_timer" "$floor_label" 2>/dev/null
+    wait "$pid" "$floor_timer" "$floor_label" 2>/dev/null
+    return 0
+}
+
+# One run of the real program from its start to the launch, $1 seconds ahead.
+launch_run() {  # lead
+    local run
+    run=$(mktemp -d "$ROOT/run.XXXX")
+    local now due off tz
+    now=$(date +%s)
+    due=$(($now + $1))
+    off=$(((60 - due % 60) % 60))
+    tz=$(printf 'BNC-0:00:%02d' "$off")
+    write_store "$run" "$due" "$tz"
+
+    XDG_CONFIG_HOME=$run/config TZ=$tz "$runbell" >"$run/runbell.log" 2>&1 &
+    local pid=$!
+    PIDS+=($pid)
+    # The floor launch: a plain sleep to the wall-clock moment, then exec, half
+    # a second after RUNBELL's so that the two never compete for the CPU.
+    "$tools/runbell-probe" --at "$((due * 1000000000 + 500000000))" "$run/floor" &
+    PIDS+=($!)
+    start_timer || return 1
+    [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
 
     local i
     for i in $(seq $(((due - $(date +%s) + 10) * 10))); do
@@ -182,8 +205,8 @@ launch_run() {  # lead idle_seconds
 
 # A failed run is tried once more, with more room before the launch moment
 # (a busy machine may take longer to bring the main window up).
-launch_with_retry() {  # lead idle
-    launch_run "$1" "$2" || { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2"; }
+launch_with_retry() {  # lead
+    launch_run "$1" || { say "retrying with a longer lead"; launch_run $(($1 + 10)); }
 }
 
 # Exec to the first window mapped, on a display without a window manager,
@@ -218,15 +241,15 @@ tick_runs() {
 
 say "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1), load $(cut -d' ' -f1-3 /proc/loadavg)"
 export DISPLAY
-DISPLAY=$(start_display bare)
+start_display bare
 say "start-up: $STARTUPS runs of each on $DISPLAY (no window manager)"
 startup_runs
 
-DISPLAY=$(start_display desk wm)
+start_display desk wm
 say "idle cost and memory: $IDLE_RUNS runs of ${IDLE_SECONDS} s on $DISPLAY (openbox)"
-for i in $(seq "$IDLE_RUNS"); do launch_with_retry $((IDLE_SECONDS + 12)) "$IDLE_SECONDS"; done
-say "launch lateness: $LAUNCHES quick launches"
-for i in $(seq "$LAUNCHES"); do launch_with_retry 8 0; done
+for i in $(seq "$IDLE_RUNS"); do idle_run "$IDLE_SECONDS" || say "idle run failed"; done
+say "launch lateness: $LAUNCHES launches"
+for i in $(seq "$LAUNCHES"); do launch_with_retry 8; done
 say "long countdown: $TICK_RUNS runs of $TICKS ticks"
 tick_runs
 
