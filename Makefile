@@ -33,6 +33,7 @@ package: build
 # Pictures of each window under docs/, taken from the real program on a
 # private Xvfb with openbox.
 screenshots: build
+	@RUNBELL_EXTRA_PACKAGES=tint2 scripts/install-deps
 	@scripts/screenshots $(BUILD)/runbell docs
 
 clean:
@@ -47,3 +48,9 @@ fuzz: deps
 
 test-asan: deps
 	@scripts/test-asan
+
+# The bench: runs the real program and its floors on private X servers and
+# prints one table (about 8 minutes; not part of `make test`).
+.PHONY: bench
+bench: build
+	@bench/run.sh $(BUILD)
