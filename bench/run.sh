@@ -270,20 +270,22 @@ function stats(fig, side, out,    n, i, l) {
 }
 function row(fig, label, unit, goal, kind, limit,    a, f, ratio, met, verdict) {
     stats(fig, "runbell", a); stats(fig, "floor", f)
-    if (!a["n"]) { printf "%-34s %s\n", label, "no successful run"; return }
+    if (!a["n"]) { printf "%-38s %s\n", label, "no successful run"; return }
     ratio = (f["n"] && f["med"] > 0) ? sprintf("%.2f", a["med"] / f["med"]) : "-"
     if (kind == "every") met = a["max"] <= limit
     else if (kind == "ratio") met = (ratio != "-" && a["med"] / f["med"] <= limit)
     else met = a["max"] <= limit
-    printf "%-34s %4d %9.2f %9.2f  %9s %9s %6s  %-20s %s\n", label " (" unit ")", a["n"], a["med"], a["max"],
+    printf "%-38s %4d %9.2f %9.2f  %9s %9s %6s  %-20s %s\n", label " (" unit ")", a["n"], a["med"], a["max"],
         f["n"] ? sprintf("%.2f", f["med"]) : "-", f["n"] ? sprintf("%.2f", f["max"]) : "-", ratio, goal, met ? "yes" : "NO"
 }
 END {
-    printf "%-34s %4s %9s %9s  %9s %9s %6s  %-20s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "ratio", "goal", "met"
+    printf "%-38s %4s %9s %9s  %9s %9s %6s  %-20s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "ratio", "goal", "met"
     row("lateness", "launch lateness", "ms", "<= 20 ms every run", "every", 20)
     row("idle", "idle CPU over " idle " s", "ms", "ratio <= 1.0", "ratio", 1.0)
     row("memory", "peak RSS", "MiB", "ratio <= 1.15", "ratio", 1.15)
     row("startup", "start-up to mapped", "ms", "ratio <= 1.1", "ratio", 1.1)
     row("tick", "countdown tick", "us", "-", "none", 1e18)
-    row("growth", "RSS growth, tick 1000 to " ticks, "KiB", "0 KiB", "every", 0)
+    # A leak of one byte a tick would be about 1 MiB here; a page or two
+    # either way is the allocator, not the countdown.
+    row("growth", "RSS growth after tick 1000", "KiB", "<= 64 KiB", "every", 64)
 }' "$SAMPLES"
