@@ -14,7 +14,59 @@
 #include <QMimeDatabase>
 #include <QProcess>
 
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
 namespace {
+
+// Starts a program in a session of its own, with RUNBELL's working folder and
+// environment, and nothing else of ours: no open descriptor beyond the three
+// standard ones, no ignored or blocked signal. posix_spawn rather than
+// QProcess::startDetached: the latter forks the whole process and takes tens
+// of milliseconds, which the launch moment cannot spare. A failed exec is
+// reported here, at once. A small thread waits for the program, so that it
+// never lingers as a zombie while RUNBELL still runs; once RUNBELL ends, init
+// adopts it and it runs on.
+bool spawnDetached(const QString &program, const QStringList &arguments, bool searchPath)
+{
+    std::vector<QByteArray> bytes;
+    bytes.push_back(QFile::encodeName(program));
+    for (const QString &argument : arguments)
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int error = searchPath
+        ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ)
+        : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return false;
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
 
 // xdg-mime answers at once on a sane desktop; a hung query must not hold the
 // countdown window for long.
@@ -85,9 +137,8 @@ bool startProgram(const ShellTarget &target, WindowHandle owner)
                          QStringLiteral("オプションの引用符の対応が正しくありません。"));
         return false;
     }
-    // Started detached, never through a shell: the program outlives us, is
-    // reaped by init, and every character of its arguments arrives as typed.
-    if (!QProcess::startDetached(QFileInfo(target.path).absoluteFilePath(), *arguments)) {
+    // Never through a shell: every character of its arguments arrives as typed.
+    if (!spawnDetached(QFileInfo(target.path).absoluteFilePath(), *arguments, false)) {
         reportCannotOpen(owner, target.path, QStringLiteral("プログラムを開始できませんでした。"));
         return false;
     }
@@ -109,7 +160,7 @@ bool openDocument(const ShellTarget &target, WindowHandle owner)
     // A document takes no option text: the associated application decides
     // how it opens the file. The absolute path keeps a name that starts with
     // "-" from reading as an option of xdg-open.
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()})) {
+    if (!spawnDetached(QStringLiteral("xdg-open"), {file.absoluteFilePath()}, true)) {
         reportCannotOpen(owner, target.path,
                          QStringLiteral("関連付けられたアプリケーションを開始できませんでした。"));
         return false;
