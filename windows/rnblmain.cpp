@@ -347,7 +347,9 @@ void RNBLMAIN::ReloadSchedule()
             LaunchSchedule.kidcal = QStringLiteral("0");
         SaveStartUp();
     }
-    editdate = LaunchSchedule.kiddate;
+    // A hand-edited store may hold a time beside the launch date, which the
+    // load keeps; the window edits the day alone.
+    editdate = static_cast<DateTime>(DayNumberOf(LaunchSchedule.kiddate));
     edittime = LaunchSchedule.kidtime;
 
     // Two separate tests, as a mode text may be neither.

@@ -299,6 +299,11 @@ private slots:
         QTest::newRow("cut in the group name") << QByteArray("[Start") << false;
         QTest::newRow("unclosed quote") << QByteArray(ValidStore).replace("-x 1", "\"-x 1") << false;
         QTest::newRow("backslash at the end") << ValidStore + "\\" << true;
+        // A hand edit may leave a time beside the date; the date still counts.
+        QTest::newRow("date with a time of day")
+            << QByteArray(ValidStore).replace("2030/05/06", "2030/05/06 12:00") << true;
+        QTest::newRow("date before 1899 with a time of day")
+            << QByteArray(ValidStore).replace("2030/05/06", "1850/05/06 18:00") << false;
         QByteArray huge = ValidStore + "[Junk]\n";
         const QByteArray line = "k=" + QByteArray(1000, 'j') + '\n';
         while (huge.size() < 48 * 1024 * 1024)
