@@ -6,8 +6,9 @@
 //
 // The test program runs copies of itself as helpers: "--child start" opens
 // the main window as the program does and reports what it shows (used under
-// another user for the unwritable cases); "--child save-loop FAMILY MS" saves
-// schedule after schedule until it is killed or MS milliseconds have passed.
+// another user for the unwritable cases); "--child save-loop FAMILY MS PAUSE"
+// saves schedule after schedule, PAUSE milliseconds apart, until it is killed
+// or MS milliseconds have passed (0: until killed).
 
 #include "testmain.h"
 #include "reliability/schedule_checks.h"
@@ -154,7 +155,7 @@ int childStart()
     return 0;
 }
 
-int childSaveLoop(const QString &family, int milliseconds)
+int childSaveLoop(const QString &family, int milliseconds, int pause)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -169,6 +170,7 @@ int childSaveLoop(const QString &family, int milliseconds)
         }
         if (milliseconds > 0 && elapsed.elapsed() >= milliseconds)
             break;
+        QThread::msleep(pause);
     }
     std::printf("saves=%d\n", i + 1);
     return 0;
@@ -180,8 +182,8 @@ int childMain(int argc, char **argv)
     const QString mode = QString::fromLocal8Bit(argv[2]);
     if (mode == QLatin1String("start"))
         return childStart();
-    if (mode == QLatin1String("save-loop") && argc >= 5)
-        return childSaveLoop(QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
+    if (mode == QLatin1String("save-loop") && argc >= 6)
+        return childSaveLoop(QString::fromLocal8Bit(argv[3]), atoi(argv[4]), atoi(argv[5]));
     return 2;
 }
 
@@ -279,6 +281,7 @@ private slots:
         if (info.isDir())
             QDir(storePath()).removeRecursively();
         QFile::remove(storePath());
+        QFile::remove(storePath() + QStringLiteral(".lock"));
         LaunchSchedule = LaunchScheduleRecord{};
     }
 
@@ -480,7 +483,7 @@ private slots:
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--child"), QStringLiteral("save-loop"),
-                         QStringLiteral("k%1").arg(round), QStringLiteral("0")});
+                         QStringLiteral("k%1").arg(round), QStringLiteral("0"), QStringLiteral("0")});
             QVERIFY(child.waitForStarted(5000));
             QVERIFY(child.waitForReadyRead(10000));
             QThread::usleep(rng.bounded(30000));
@@ -515,7 +518,10 @@ private slots:
         for (QProcess *p : {&a, &b}) {
             p->start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--child"), QStringLiteral("save-loop"),
-                      p == &a ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("2000")});
+                      p == &a ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("2000"),
+                      // A breath between saves, as between two clicks: a copy
+                      // saving without a pause would keep the lock to itself.
+                      QStringLiteral("2")});
             QVERIFY(p->waitForStarted(5000));
         }
         QSet<QString> seen;
