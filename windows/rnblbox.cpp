@@ -25,18 +25,14 @@ const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 QLabel *makeLabel(QWidget *parent, const char *name, double left, double top, double width,
                   double height, const QFont &font, const QString &text = QString())
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = forms::label(parent, text, forms::twipsRect(left, top, width, height), font);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setGeometry(forms::twipsRect(left, top, width, height));
     return label;
 }
 
 void setTextColour(QWidget *widget, quint32 value)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, forms::colour(value));
-    widget->setPalette(palette);
+    forms::setForeColour(widget, forms::colour(value));
 }
 
 QString dateWithWeekday(DateTime date)
@@ -79,11 +75,8 @@ void RNBLBOX::createControls()
 
     Label1 = makeLabel(this, "Label1", 0, 960, 4335, 495, forms::font(PGothic, 9.75));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setAutoFillBackground(true);
-    QPalette band = Label1->palette();
-    band.setColor(QPalette::Window, forms::colour(White));
-    band.setColor(QPalette::WindowText, forms::colour(Red));
-    Label1->setPalette(band);
+    forms::setBackColour(Label1, forms::colour(White));
+    forms::setForeColour(Label1, forms::colour(Red));
 
     Command1 = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
