@@ -26,7 +26,7 @@ bool displayAvailable()
 void reportShellFailure(WindowHandle owner, const QString &message)
 {
     QWidget *window = owner ? QWidget::find(WId(owner)) : nullptr;
-    forms::messageBox(window, message, 48);
+    forms::messageBox(window, message, forms::OkExclamation);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
-#include "schedule/launch.h"
+#include "windows/launchschedule.h"
 #include "windows/forms.h"
 #include "windows/navigation.h"
 #include "windows/rnblbox.h"

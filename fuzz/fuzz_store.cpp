@@ -89,34 +89,31 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     WriteStore(data, size);
-    LaunchSchedule = LaunchScheduleRecord{};
-    LaunchSchedule.kidcal = QStringLiteral("0");
 
-    const qint16 flag = LoadStartUp();
-    FUZZ_CHECK(flag == 0 || flag == 1);
-    if (flag == 1) {
+    const StoredSchedule loaded = LoadStartUp();
+    FUZZ_CHECK(loaded.flag == 0 || loaded.flag == 1);
+    LaunchScheduleRecord schedule = loaded.schedule;
+    if (loaded.flag == 1) {
         // The bad section is gone: a second load finds nothing wrong.
-        const LaunchScheduleRecord kept = LaunchSchedule;
-        FUZZ_CHECK(LoadStartUp() == 0);
-        LaunchSchedule = kept;
+        FUZZ_CHECK(LoadStartUp().flag == 0);
         // The main window's reload: reset, mend the mode, save at once.
-        ResetSchedule();
-        if (!IsMode(LaunchSchedule.kidcal))
-            LaunchSchedule.kidcal = QStringLiteral("0");
+        ResetSchedule(schedule);
+        if (!IsMode(schedule.kidcal))
+            schedule.kidcal = QStringLiteral("0");
     }
-    CheckValidSchedule(LaunchSchedule);
+    CheckValidSchedule(schedule);
 
     // What is saved loads again, valid and unchanged (the date without the
     // time of day a hand edit may have put beside it).
-    const LaunchScheduleRecord saved = LaunchSchedule;
-    FUZZ_CHECK(SaveStartUp());
-    LaunchSchedule = LaunchScheduleRecord{};
-    FUZZ_CHECK(LoadStartUp() == 0);
-    CheckValidSchedule(LaunchSchedule);
-    FUZZ_CHECK(LaunchSchedule.kiddate == static_cast<DateTime>(DayNumberOf(saved.kiddate)));
-    FUZZ_CHECK(LaunchSchedule.kidtime == saved.kidtime);
-    FUZZ_CHECK(LaunchSchedule.kidopt == saved.kidopt);
-    FUZZ_CHECK(LaunchSchedule.kidcal == saved.kidcal);
-    FUZZ_CHECK(LaunchSchedule.kidFILE == saved.kidFILE);
+    FUZZ_CHECK(SaveStartUp(schedule));
+    const StoredSchedule again = LoadStartUp();
+    FUZZ_CHECK(again.flag == 0);
+    const LaunchScheduleRecord &reread = again.schedule;
+    CheckValidSchedule(reread);
+    FUZZ_CHECK(reread.kiddate == static_cast<DateTime>(DayNumberOf(schedule.kiddate)));
+    FUZZ_CHECK(reread.kidtime == schedule.kidtime);
+    FUZZ_CHECK(reread.kidopt == schedule.kidopt);
+    FUZZ_CHECK(reread.kidcal == schedule.kidcal);
+    FUZZ_CHECK(reread.kidFILE == schedule.kidFILE);
     return 0;
 }

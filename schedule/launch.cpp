@@ -1,32 +1,28 @@
 #include "launch.h"
 
-#include "clock.h"
-
-LaunchScheduleRecord LaunchSchedule;
-
-void ResetSchedule()
+void ResetSchedule(LaunchScheduleRecord &schedule)
 {
     // One reading, so the date and the time belong to the same moment even
     // when this runs across midnight.
     const ClockReading now = ReadClock();
-    LaunchSchedule.kiddate = now.today;
-    LaunchSchedule.kidtime = now.timeOfDay;
-    LaunchSchedule.kidopt.clear();
-    LaunchSchedule.kidFILE.clear();
+    schedule.kiddate = now.today;
+    schedule.kidtime = now.timeOfDay;
+    schedule.kidopt.clear();
+    schedule.kidFILE.clear();
 }
 
-bool IsDue(DateTime today, DateTime timeOfDay)
+bool IsDue(const LaunchScheduleRecord &schedule, const ClockReading &now)
 {
     // Day numbers and whole seconds: integers decide, so 12:30 made from the
     // boxes and 12:30:00 read from the clock are equal, whatever the doubles.
-    const qint64 day = DayNumberOf(today);
-    const qint64 launchDay = DayNumberOf(LaunchSchedule.kiddate);
+    const qint64 day = DayNumberOf(now.today);
+    const qint64 launchDay = DayNumberOf(schedule.kiddate);
     if (day != launchDay)
         return day > launchDay;
-    return SecondsOf(timeOfDay) >= SecondsOf(LaunchSchedule.kidtime);
+    return SecondsOf(now.timeOfDay) >= SecondsOf(schedule.kidtime);
 }
 
-QString LaunchCommand()
+QString LaunchCommand(const LaunchScheduleRecord &schedule)
 {
-    return LaunchSchedule.kidFILE + QLatin1Char(' ') + LaunchSchedule.kidopt;
+    return schedule.kidFILE + QLatin1Char(' ') + schedule.kidopt;
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The one launch schedule of the program and the rules that act on it.
+// The launch schedule and the rules that act on it. The program keeps one
+// schedule for its whole run (the windows hold it); every rule here takes the
+// schedule it acts on.
 
+#include "clock.h"
 #include "datetime.h"
 
 #include <QString>
@@ -13,16 +16,13 @@ struct LaunchScheduleRecord {
     QString kidFILE;       // path of the file to launch; empty when none
 };
 
-// Shared by every window for the whole run of the program.
-extern LaunchScheduleRecord LaunchSchedule;
-
 // Sets the schedule to the present moment with no file and no option text;
 // kidcal stays as it is.
-void ResetSchedule();
+void ResetSchedule(LaunchScheduleRecord &schedule);
 
 // True from the launch second on: a later day, or the launch day at or after
-// the launch time. Both arguments come from one clock reading.
-bool IsDue(DateTime today, DateTime timeOfDay);
+// the launch time. `now` is one clock reading.
+bool IsDue(const LaunchScheduleRecord &schedule, const ClockReading &now);
 
 // kidFILE, one space, kidopt: the text handed to the desktop shell.
-QString LaunchCommand();
+QString LaunchCommand(const LaunchScheduleRecord &schedule);

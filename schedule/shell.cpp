@@ -55,7 +55,7 @@ void ReportShellFailure(WindowHandle owner, const QString &message)
         installedReporter()(owner, message);
 }
 
-void IssueLaunch(WindowHandle owner)
+void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner)
 {
     // The shell's failure message waits for the user in its own event loop; a
     // tick or a click delivered there must not hand the file over again.
@@ -67,7 +67,7 @@ void IssueLaunch(WindowHandle owner)
         ~Issuing() { issuing = false; }
     } guard;
 
-    const QString command = LaunchCommand();
+    const QString command = LaunchCommand(schedule);
     if (installedOpener())
         installedOpener()(command, owner);
     else

@@ -1,6 +1,8 @@
 #pragma once
 // The launch request to the desktop shell.
 
+#include "launch.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -8,8 +10,9 @@
 // Native handle of the window on whose behalf the shell acts.
 using WindowHandle = quintptr;
 
-// Hands LaunchCommand() to the desktop shell. Reports nothing to the caller.
-void IssueLaunch(WindowHandle owner);
+// Hands the schedule's launch to the desktop shell. Reports nothing to the
+// caller.
+void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner);
 
 // Carries out the shell's open request for a whole command text (path, one
 // space, option text). Returns whether something was started; IssueLaunch

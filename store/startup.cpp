@@ -1,7 +1,7 @@
 #include "startup.h"
 
 #include "schedule/clock.h"
-#include "schedule/launch.h"
+#include "schedule/entry.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
 
@@ -67,14 +67,6 @@ bool IsTimeOfDay(DateTime t)
     return t >= 0 && t <= static_cast<DateTime>(SecondsPerDay - 1) / SecondsPerDay;
 }
 
-bool IsCalendarMode(const QString &text)
-{
-    if (!IsNumberText(text))
-        return false;
-    const double v = NumberValue(text);
-    return v == 0 || v == 1;
-}
-
 // A copy of the program killed in the middle of a save can leave its lock
 // file behind still empty, before its process id went in. QSettings counts
 // such a lock as stale only after half a minute, and the window would hang
@@ -99,7 +91,7 @@ void RemoveOrphanedLock()
 
 }  // namespace
 
-bool SaveStartUp()
+bool SaveStartUp(const LaunchScheduleRecord &schedule)
 {
     RemoveOrphanedLock();
     {
@@ -113,11 +105,11 @@ bool SaveStartUp()
     store.beginGroup(Group);
     // Every key, every time, also those that did not change: the last copy of
     // the program to save wins as a whole.
-    store.setValue(QStringLiteral("kiddate"), DateText(LaunchSchedule.kiddate));
-    store.setValue(QStringLiteral("kidtime"), TimeText(LaunchSchedule.kidtime));
-    store.setValue(QStringLiteral("kidopt"), LaunchSchedule.kidopt);
-    store.setValue(QStringLiteral("kidcal"), LaunchSchedule.kidcal);
-    store.setValue(QStringLiteral("kidFILE"), LaunchSchedule.kidFILE);
+    store.setValue(QStringLiteral("kiddate"), DateText(schedule.kiddate));
+    store.setValue(QStringLiteral("kidtime"), TimeText(schedule.kidtime));
+    store.setValue(QStringLiteral("kidopt"), schedule.kidopt);
+    store.setValue(QStringLiteral("kidcal"), schedule.kidcal);
+    store.setValue(QStringLiteral("kidFILE"), schedule.kidFILE);
     store.endGroup();
     // isWritable() can say yes while the rename onto the file fails; only the
     // status after sync() tells.
@@ -125,7 +117,7 @@ bool SaveStartUp()
     return store.status() == QSettings::NoError;
 }
 
-qint16 LoadStartUp()
+StoredSchedule LoadStartUp()
 {
     const ClockReading now = ReadClock();
     RemoveOrphanedLock();
@@ -138,27 +130,26 @@ qint16 LoadStartUp()
     const std::optional<QString> file = ReadText(store, QStringLiteral("kidFILE"), QString());
     store.endGroup();
 
+    StoredSchedule loaded;
+    LaunchScheduleRecord &schedule = loaded.schedule;
     const std::optional<DateTime> date = ReadDateTime(dateText);
     const std::optional<DateTime> time = ReadDateTime(timeText);
-    if (date)
-        LaunchSchedule.kiddate = *date;
-    if (time)
-        LaunchSchedule.kidtime = *time;
-    LaunchSchedule.kidopt = opt.value_or(QString());
-    LaunchSchedule.kidcal = cal.value_or(QString());
-    LaunchSchedule.kidFILE = file.value_or(QString());
+    schedule.kiddate = date.value_or(0);
+    schedule.kidtime = time.value_or(0);
+    schedule.kidopt = opt.value_or(QString());
+    schedule.kidcal = cal.value_or(QString());
+    schedule.kidFILE = file.value_or(QString());
 
     // Every check runs; any failure leaves the flag at 1.
-    qint16 flag = 0;
     if (!date)
-        flag = 1;
+        loaded.flag = 1;
     if (!time || !IsTimeOfDay(*time))
-        flag = 1;
-    if (!IsCalendarMode(LaunchSchedule.kidcal))
-        flag = 1;
-    if (flag == 1)
+        loaded.flag = 1;
+    if (!CalendarModeOf(schedule.kidcal))
+        loaded.flag = 1;
+    if (loaded.flag == 1)
         ClearStartUp();
-    return flag;
+    return loaded;
 }
 
 void ClearStartUp()

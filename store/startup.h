@@ -2,15 +2,22 @@
 // The launch schedule in the per-user settings store: application "RUNBELL",
 // group "StartUp", keys kiddate, kidtime, kidopt, kidcal, kidFILE.
 
+#include "schedule/launch.h"
+
 #include <QtGlobal>
 
-// Writes the five keys from LaunchSchedule. Returns false when the store
-// could not be written (the old file is then left whole).
-bool SaveStartUp();
+// Writes the five keys of the schedule. Returns false when the store could
+// not be written (the old file is then left whole).
+bool SaveStartUp(const LaunchScheduleRecord &schedule);
 
-// Reads the five keys into LaunchSchedule and checks them. 0: all valid.
-// 1: something was invalid and the group has been deleted.
-qint16 LoadStartUp();
+// What a load found: the schedule read, and its flag. 0: all valid. 1:
+// something was invalid and the group has been deleted; the date or time
+// that could not be read is then 0, to be reset by the caller.
+struct StoredSchedule {
+    LaunchScheduleRecord schedule;
+    qint16 flag = 0;
+};
+StoredSchedule LoadStartUp();
 
 // Deletes the group; nothing happens when it does not exist.
 void ClearStartUp();

@@ -3,7 +3,13 @@
 // that no test ever touches a real home, and the offscreen platform unless a
 // display was chosen on purpose.
 
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;  // the layers under the windows
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,7 +44,7 @@ inline void prepare()
     int main(int argc, char **argv)                   \
     {                                                 \
         testenv::prepare();                           \
-        QApplication app(argc, argv);                 \
+        TestApplication app(argc, argv);                 \
         TestClass tc;                                 \
         return QTest::qExec(&tc, argc, argv);         \
     }

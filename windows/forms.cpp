@@ -105,7 +105,7 @@ void setUpApplication()
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(clockIcon(0));
-    QApplication::setFont(font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    QApplication::setFont(font(faces::PGothic, 9));
 }
 
 int twipsToPixels(double twips) { return qRound(twips / twipsPerPixel); }
@@ -140,9 +140,9 @@ void installFontSubstitutions()
     // letters and spacing then mix with fallback kana); the IPA faces are the
     // matching fixed-pitch gothic, proportional gothic and proportional mincho.
     // Qt only substitutes a face that is absent, so a real one would still win.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("IPAGothic")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), {QStringLiteral("IPAPMincho")});
+    QFont::insertSubstitutions(faces::Gothic, {QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(faces::PGothic, {QStringLiteral("IPAPGothic")});
+    QFont::insertSubstitutions(faces::PMincho, {QStringLiteral("IPAPMincho")});
 }
 
 void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
@@ -236,19 +236,46 @@ void setBackColour(QWidget *control, const QColor &colour)
     control->setAutoFillBackground(true);
 }
 
-QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font)
-{
-    auto *result = new QLabel(caption, parent);
-    result->setFont(font);
-    result->setGeometry(place);
-    return result;
-}
+namespace {
 
-void autoSize(QLabel *label)
+const char AutoSizeProperty[] = "autoSize";
+
+void fitText(QLabel *label)
 {
     const QPoint corner = label->pos();
     label->resize(label->sizeHint());
     label->move(corner);
+}
+
+}  // namespace
+
+QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font,
+              bool autoSize)
+{
+    auto *result = new QLabel(caption, parent);
+    result->setFont(font);
+    result->setGeometry(place);
+    result->setProperty(AutoSizeProperty, autoSize);
+    if (autoSize)
+        fitText(result);
+    return result;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, const QRect &place,
+              const QFont &font, bool autoSize)
+{
+    QLabel *result = label(parent, caption, place, font, autoSize);
+    result->setObjectName(name);
+    return result;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    if (label->property(AutoSizeProperty).toBool())
+        fitText(label);
 }
 
 QWidget *line(QWidget *parent, double x1, double y1, double x2, double y2, const QColor &colour)

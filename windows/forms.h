@@ -17,6 +17,36 @@ class QWidget;
 
 namespace forms {
 
+// The three faces the windows are drawn in.
+namespace faces {
+inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");     // fixed pitch
+inline const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");  // proportional
+inline const QString PMincho = QStringLiteral("ＭＳ Ｐ明朝");
+}  // namespace faces
+
+// The colours the windows use, as &H00BBGGRR& values, and the system colours
+// by their &H800000nn& numbers.
+namespace colours {
+constexpr quint32 Black = 0x00000000;
+constexpr quint32 White = 0x00FFFFFF;
+constexpr quint32 LightGrey = 0x00E0E0E0;
+constexpr quint32 Navy = 0x00800000;
+constexpr quint32 Maroon = 0x00000080;
+constexpr quint32 Blue = 0x00FF0000;
+constexpr quint32 Red = 0x000000FF;
+constexpr quint32 Orange = 0x000080FF;
+constexpr quint32 PaleYellow = 0x00C0FFFF;
+constexpr quint32 ButtonShadow = 0x80000010;
+constexpr quint32 ButtonText = 0x80000012;
+}  // namespace colours
+
+// Message-box styles: buttons plus icon.
+enum MessageStyle {
+    OkCancelQuestion = 33,
+    OkExclamation = 48,
+    OkCancelExclamation = 49,
+};
+
 // Application-wide set-up, once before the first window: the Japanese font
 // substitutions, the Japanese locale for the calendar, the program ending
 // with its last window, the clock as the program's icon, and "ＭＳ Ｐゴシック"
@@ -55,7 +85,7 @@ void centreOnScreen(QWidget *window);
 // (screen − outer) / 2 on each axis, the halves cut down, never rounded up.
 QPoint centredPosition(const QSize &screen, const QSize &outer);
 
-// Message box by style number (33, 48, 49); title "RUNBELL".
+// Message box by style (MessageStyle); title "RUNBELL".
 // Returns 1 for OK, 2 for Cancel. Runs modally until answered.
 int messageBox(QWidget *parent, const QString &text, int style);
 
@@ -70,10 +100,17 @@ QTimer *intervalTimer(QObject *owner, int milliseconds);
 // Control settings shared by the windows.
 void setForeColour(QWidget *control, const QColor &colour);
 void setBackColour(QWidget *control, const QColor &colour);  // fills the background
-// A label at its place in twips, with the given caption and font.
-QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font);
-// Auto-size: the label takes the size of its text, keeping its top-left.
-void autoSize(QLabel *label);
+// A label at its place (from twipsRect) with the given caption and font. An
+// auto-sized label takes the size of its text, keeping its top-left, now and
+// each time setLabelText changes it.
+QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font,
+              bool autoSize = false);
+// The same, named: the windows' controls carry their names.
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, const QRect &place,
+              const QFont &font, bool autoSize = false);
+// Sets a label's text; an auto-sized label fits it. An unchanged text costs
+// nothing, so a clock can set its labels on every tick.
+void setLabelText(QLabel *label, const QString &text);
 // A horizontal or vertical line between two points in twips, one pixel wide;
 // the default colour is the window text colour.
 QWidget *line(QWidget *parent, double x1, double y1, double x2, double y2,

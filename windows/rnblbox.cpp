@@ -2,7 +2,7 @@
 
 #include "forms.h"
 #include "navigation.h"
-#include "schedule/launch.h"
+#include "launchschedule.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 
@@ -14,21 +14,9 @@
 
 namespace {
 
-constexpr quint32 ButtonText = 0x80000012;
-constexpr quint32 Blue = 0x00FF0000;
-constexpr quint32 Red = 0x000000FF;
-constexpr quint32 White = 0x00FFFFFF;
-
-const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString Gothic = QStringLiteral("ＭＳ ゴシック");
-
-QLabel *makeLabel(QWidget *parent, const char *name, double left, double top, double width,
-                  double height, const QFont &font, const QString &text = QString())
-{
-    QLabel *label = forms::label(parent, text, forms::twipsRect(left, top, width, height), font);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
+using namespace forms::colours;
+using forms::faces::Gothic;
+using forms::faces::PGothic;
 
 void setTextColour(QWidget *widget, quint32 value)
 {
@@ -59,21 +47,16 @@ void RNBLBOX::createControls()
     const QFont pgothicBold = forms::font(PGothic, 12, true);
     const QFont gothicBold = forms::font(Gothic, 12, true);
 
-    Label3 = makeLabel(this, "Label3", 1320, 120, 1815, 255, title,
-                       QStringLiteral("タイマー起動中"));
+    Label3 = forms::label(this, QStringLiteral("Label3"), QStringLiteral("タイマー起動中"), forms::twipsRect(1320, 120, 1815, 255), title, false);
     setTextColour(Label3, ButtonText);
-    Label2 = makeLabel(this, "Label2", 120, 480, 1095, 240, pgothicBold,
-                       QStringLiteral("現在日時:"));
-    Label4_3 = makeLabel(this, "Label4_3", 1320, 480, 1890, 240, gothicBold);
-    Label4_0 = makeLabel(this, "Label4_0", 3240, 480, 945, 240, pgothicBold);
-    Label4_5 = makeLabel(this, "Label4_5", 120, 720, 1170, 240, gothicBold,
-                         QStringLiteral("起動日時:"));
-    Label4_2 = makeLabel(this, "Label4_2", 1320, 720, 1890, 240, gothicBold);
-    Label4_1 = makeLabel(this, "Label4_1", 3240, 720, 945, 240, pgothicBold);
-    for (QLabel *fixed : {Label2, Label4_5})
-        fixed->adjustSize();
+    Label2 = forms::label(this, QStringLiteral("Label2"), QStringLiteral("現在日時:"), forms::twipsRect(120, 480, 1095, 240), pgothicBold, true);
+    Label4_3 = forms::label(this, QStringLiteral("Label4_3"), QString(), forms::twipsRect(1320, 480, 1890, 240), gothicBold, true);
+    Label4_0 = forms::label(this, QStringLiteral("Label4_0"), QString(), forms::twipsRect(3240, 480, 945, 240), pgothicBold, true);
+    Label4_5 = forms::label(this, QStringLiteral("Label4_5"), QStringLiteral("起動日時:"), forms::twipsRect(120, 720, 1170, 240), gothicBold, true);
+    Label4_2 = forms::label(this, QStringLiteral("Label4_2"), QString(), forms::twipsRect(1320, 720, 1890, 240), gothicBold, true);
+    Label4_1 = forms::label(this, QStringLiteral("Label4_1"), QString(), forms::twipsRect(3240, 720, 945, 240), pgothicBold, true);
 
-    Label1 = makeLabel(this, "Label1", 0, 960, 4335, 495, forms::font(PGothic, 9.75));
+    Label1 = forms::label(this, QStringLiteral("Label1"), QString(), forms::twipsRect(0, 960, 4335, 495), forms::font(PGothic, 9.75), false);
     Label1->setAlignment(Qt::AlignCenter);
     forms::setBackColour(Label1, forms::colour(White));
     forms::setForeColour(Label1, forms::colour(Red));
@@ -120,10 +103,10 @@ void RNBLBOX::Form_Load()
 
     const LaunchScheduleRecord &schedule = LaunchSchedule;
     const ClockReading now = ReadClock();
-    setLabelText(Label4_1, FormatValue(schedule.kidtime, QStringLiteral("HH:MM:SS")));
-    setLabelText(Label4_2, dateWithWeekday(schedule.kiddate));
-    setLabelText(Label4_3, dateWithWeekday(now.today));
-    setLabelText(Label4_0, TimeText(now.timeOfDay));
+    forms::setLabelText(Label4_1, FormatValue(schedule.kidtime, QStringLiteral("HH:MM:SS")));
+    forms::setLabelText(Label4_2, dateWithWeekday(schedule.kiddate));
+    forms::setLabelText(Label4_3, dateWithWeekday(now.today));
+    forms::setLabelText(Label4_0, TimeText(now.timeOfDay));
     // A line feed where the message breaks: the label centres each line.
     Label1->setText(QStringLiteral("上記の時間になると\n") + ShownFileName(schedule.kidFILE)
                     + QStringLiteral(" を立ち上げます。"));
@@ -146,7 +129,7 @@ void RNBLBOX::Timer1_Timer()
         return;
     const ClockReading now = ReadClock();
     showClock(now);
-    if (IsDue(now.today, now.timeOfDay)) {
+    if (IsDue(LaunchSchedule, now)) {
         if (!LaunchSchedule.kidFILE.isEmpty())
             launchFile();
         else
@@ -165,8 +148,8 @@ void RNBLBOX::showClock(const ClockReading &now)
     shown = current;
 
     const QString timeText = TimeText(now.timeOfDay);
-    setLabelText(Label4_3, dateWithWeekday(now.today));
-    setLabelText(Label4_0, timeText);
+    forms::setLabelText(Label4_3, dateWithWeekday(now.today));
+    forms::setLabelText(Label4_0, timeText);
     if (current.minimised) {
         const LaunchScheduleRecord &schedule = LaunchSchedule;
         setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate) + QLatin1Char(' ')
@@ -185,7 +168,7 @@ void RNBLBOX::launchFile()
     const LaunchScheduleRecord &schedule = LaunchSchedule;
     setCaption(schedule.kidFILE + QLatin1Char(' ') + schedule.kidopt + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
-    IssueLaunch(static_cast<WindowHandle>(winId()));
+    IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
     if (self)
         close();
 }
@@ -196,7 +179,8 @@ void RNBLBOX::reportMissingFile()
     stopTimer1();
     QPointer<RNBLBOX> self(this);
     // No parent: a box owned by a minimised window may stay hidden with it.
-    forms::messageBox(nullptr, QStringLiteral("起動ファイルが設定されていません"), 49);
+    forms::messageBox(nullptr, QStringLiteral("起動ファイルが設定されていません"),
+                      forms::OkCancelExclamation);
     if (!self || !isVisible())
         return;  // closed from its title bar meanwhile: the user chose to end
     ShowMainWindow();
@@ -229,14 +213,6 @@ void RNBLBOX::closeEvent(QCloseEvent *event)
     stopTimer1();
     Timer2->stop();
     QWidget::closeEvent(event);
-}
-
-void RNBLBOX::setLabelText(QLabel *label, const QString &text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    label->adjustSize();  // the value labels fit their text
 }
 
 void RNBLBOX::setCaption(const QString &text)

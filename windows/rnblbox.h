@@ -37,7 +37,6 @@ private:
     void reportMissingFile();
     void blinkTitle();
 
-    void setLabelText(QLabel *label, const QString &text);
     void setCaption(const QString &text);
     void setPicture(int index);
     void stopTimer1();

@@ -4,12 +4,14 @@
 // two modes, the launch file and option text, and the commands.
 //
 // One class over several files, each one job:
-//   rnblmain.cpp           layout, menus, load, clock tick, quit
+//   rnblmain.cpp           load, clock tick, mouse and painting, quit
+//   rnblmain_controls.cpp  the controls and menus, tab order
 //   rnblmain_fields.cpp    the five entry boxes and their commits
 //   rnblmain_calendar.cpp  the calendar modes
 //   rnblmain_commands.cpp  start timer, file choice, clearing
 
 #include "schedule/datetime.h"
+#include "schedule/entry.h"
 
 #include <QMainWindow>
 
@@ -86,7 +88,8 @@ private:
     void setTabOrder();
     void wireEvents();
     void keyRing(MaskEdBox *next, int &keyAscii);
-    void setLabelText(QLabel *label, const QString &text);
+    EntryBoxes boxTexts() const;
+    void commitBox(EntryBox box);
 
     QWidget *surface = nullptr;  // the window's own surface, under the controls
 

@@ -9,10 +9,8 @@
 
 #include <QRadioButton>
 
-namespace {
-constexpr quint32 Navy = 0x00800000;
-constexpr quint32 Maroon = 0x00000080;
-}  // namespace
+using forms::colours::Maroon;
+using forms::colours::Navy;
 
 void RNBLMAIN::Option3_GotFocus()
 {

@@ -8,7 +8,7 @@
 #include "forms.h"
 #include "navigation.h"
 #include "schedule/clock.h"
-#include "schedule/launch.h"
+#include "launchschedule.h"
 #include "store/startup.h"
 
 #include <QLineEdit>
@@ -19,24 +19,25 @@ void RNBLMAIN::Command1_Click()
     // A date the year window turns into one that does not exist (29 February
     // of 2100) is refused before anything is taken or stored.
     if (!CommitFields()) {
-        forms::messageBox(this, QStringLiteral("起動日付が正しくありません。"), 48);
+        forms::messageBox(this, QStringLiteral("起動日付が正しくありません。"), forms::OkExclamation);
         return;
     }
-    LaunchSchedule.kidcal = Option4->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    LaunchSchedule.kidcal = CalendarModeText(Option4->isChecked() ? CalendarMode::LaunchDay
+                                                                  : CalendarMode::Today);
     LaunchSchedule.kidopt = Text1->text();
     // Stored before the checks: a refused start keeps what the user set.
-    SaveStartUp();
+    SaveStartUp(LaunchSchedule);
     editdate = LaunchSchedule.kiddate;
     edittime = LaunchSchedule.kidtime;
 
     bool refused = false;
-    const ClockReading now = ReadClock();
-    if (IsDue(now.today, now.timeOfDay)) {
-        forms::messageBox(this, QStringLiteral("起動時間を過ぎています。"), 48);
+    if (IsDue(LaunchSchedule, ReadClock())) {
+        forms::messageBox(this, QStringLiteral("起動時間を過ぎています。"), forms::OkExclamation);
         refused = true;
     }
     if (LaunchSchedule.kidFILE.isEmpty()) {
-        forms::messageBox(this, QStringLiteral("起動ファイル名が指定されていません"), 48);
+        forms::messageBox(this, QStringLiteral("起動ファイル名が指定されていません"),
+                          forms::OkExclamation);
         refused = true;
     }
     if (refused)
@@ -63,7 +64,8 @@ void RNBLMAIN::MNUKIDO_Click()
 
 void RNBLMAIN::MNUCLS_Click()
 {
-    if (forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？"), 33) != 1)
+    if (forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？"),
+                          forms::OkCancelQuestion) != 1)
         return;
     ClearStartUp();
     ReloadSchedule();

@@ -23,7 +23,7 @@ RNBLTITLE::RNBLTITLE(QWidget *parent) : QWidget(parent)
     // Created first, so it lies behind the strip and the picture: the name
     // comes up out of the strip rather than sliding over it.
     Label1 = forms::label(this, QStringLiteral("RUNBELL"), forms::twipsRect(120, 960, 1335, 375),
-                          forms::font(QStringLiteral("ＭＳ ゴシック"), 15.75, true));
+                          forms::font(forms::faces::Gothic, 15.75, true));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Picture1 = new QLabel(this);
@@ -31,12 +31,12 @@ RNBLTITLE::RNBLTITLE(QWidget *parent) : QWidget(parent)
     Picture1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setPixmap(forms::clockIcon(0).pixmap(32, 32));
-    forms::setBackColour(Picture1, forms::colour(0x00FFFFFF));
+    forms::setBackColour(Picture1, forms::colour(forms::colours::White));
 
     Label2 = forms::label(this, QStringLiteral("Ver 1.2"), forms::twipsRect(0, 960, 1575, 375),
                           font());
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    forms::setBackColour(Label2, forms::colour(0x00E0E0E0));
+    forms::setBackColour(Label2, forms::colour(forms::colours::LightGrey));
 
     Line1 = forms::line(this, 0, 960, 1560, 960);
 
@@ -57,8 +57,8 @@ void RNBLTITLE::Timer1_Timer()
         return;
     }
     Timer1->setInterval(200);
-    forms::setForeColour(Label1, flashcount % 2 == 1 ? forms::colour(0x00FF0000)
-                                                     : forms::colour(0));
+    forms::setForeColour(Label1, flashcount % 2 == 1 ? forms::colour(forms::colours::Blue)
+                                                     : forms::colour(forms::colours::Black));
     if (flashcount == lastFlash) {
         // Stop first: the window goes away only when control returns to the
         // event loop, and a tick in between would open a second main window.

@@ -11,7 +11,7 @@ namespace {
 
 const QColor &lightYellow()
 {
-    static const QColor colour = forms::colour(0x00C0FFFF);
+    static const QColor colour = forms::colour(forms::colours::PaleYellow);
     return colour;
 }
 
@@ -19,10 +19,9 @@ QLabel *heading(QWidget *parent, const QString &caption, double left, double top
                 double height)
 {
     QLabel *label = forms::label(parent, caption, forms::twipsRect(left, top, width, height),
-                                 forms::font(QStringLiteral("ＭＳ Ｐゴシック"), 9, true, true));
-    forms::setForeColour(label, forms::colour(0x000080FF));
+                                 forms::font(forms::faces::PGothic, 9, true, true), true);
+    forms::setForeColour(label, forms::colour(forms::colours::Orange));
     forms::setBackColour(label, lightYellow());
-    forms::autoSize(label);
     return label;
 }
 

@@ -9,6 +9,7 @@
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "windows/forms.h"
+#include "windows/launchschedule.h"
 #include "windows/navigation.h"
 
 #include <QMessageBox>
@@ -56,6 +57,7 @@ class TestLaunchSafety : public QObject
 {
     Q_OBJECT
 
+    LaunchScheduleRecord schedule;  // what a direct launch hands over
     QString dir;
     QDateTime clock;
 
@@ -122,9 +124,9 @@ private slots:
         const QString program = dir + QLatin1Char('/') + name;
         QVERIFY(writeFile(program, RecorderScript, true));
         QVERIFY(writeFile(dir + QStringLiteral("/run"), RecorderScript, true));  // the glob's decoy
-        LaunchSchedule.kidFILE = program;
-        LaunchSchedule.kidopt = options;
-        IssueLaunch(0);
+        schedule.kidFILE = program;
+        schedule.kidopt = options;
+        IssueLaunch(schedule, 0);
 
         const std::optional<QStringList> fields = readRecord(record());
         QVERIFY2(fields, "the program did not run");

@@ -15,6 +15,7 @@
 
 #include "schedule/clock.h"
 #include "store/startup.h"
+#include "windows/launchschedule.h"
 
 #include <QElapsedTimer>
 #include <QLockFile>
@@ -30,6 +31,15 @@
 #include <unistd.h>
 
 namespace {
+
+// Loads the store into the program's schedule, as the main window does, and
+// gives the flag.
+qint16 loadIntoSchedule()
+{
+    const StoredSchedule loaded = LoadStartUp();
+    LaunchSchedule = loaded.schedule;
+    return loaded.flag;
+}
 
 const QByteArray ValidStore = "[StartUp]\n"
                               "kidcal=1\n"
@@ -151,7 +161,7 @@ int childStart()
         << "window=" << (whyWindow.isEmpty() ? QStringLiteral("valid") : whyWindow) << '\n'
         << "editdate=" << checks::describe(w.editdate) << '\n'
         << "kidopt=" << LaunchSchedule.kidopt << '\n';
-    out << "save=" << (SaveStartUp() ? 1 : 0) << '\n';
+    out << "save=" << (SaveStartUp(LaunchSchedule) ? 1 : 0) << '\n';
     return 0;
 }
 
@@ -162,7 +172,7 @@ int childSaveLoop(const QString &family, int milliseconds, int pause)
     int i = 0;
     for (;; ++i) {
         LaunchSchedule = scheduleFor(family, i);
-        if (!SaveStartUp())
+        if (!SaveStartUp(LaunchSchedule))
             return 3;
         if (i == 0) {
             std::puts("saving");
@@ -226,13 +236,13 @@ class TestStoreFaults : public QObject
             qInfo("start took %lld ms", startMs);
 
         const LaunchScheduleRecord saved = LaunchSchedule;
-        if (!SaveStartUp()) {
+        if (!SaveStartUp(LaunchSchedule)) {
             QCOMPARE(readStore(), before);
             return;
         }
         touchUnique(storePath());
         LaunchSchedule = LaunchScheduleRecord{};
-        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(loadIntoSchedule(), qint16(0));
         QCOMPARE(LaunchSchedule.kiddate, std::trunc(saved.kiddate));
         QCOMPARE(LaunchSchedule.kidtime, saved.kidtime);
         QCOMPARE(LaunchSchedule.kidopt, saved.kidopt);
@@ -353,7 +363,7 @@ private slots:
         w.Form_Load();
         QVERIFY2(checks::whyNotValidWindow(w).isEmpty(), qPrintable(checks::whyNotValidWindow(w)));
         QCOMPARE(w.editdate, Today());
-        QVERIFY(!SaveStartUp());
+        QVERIFY(!SaveStartUp(LaunchSchedule));
         QVERIFY(QFileInfo(storePath()).isDir());
         QVERIFY(inside.open(QIODevice::ReadOnly));
         QCOMPARE(inside.readAll(), QByteArray("kept"));
@@ -463,10 +473,10 @@ private slots:
         LaunchSchedule = scheduleFor(QStringLiteral("after"), 1);
         QElapsedTimer saving;
         saving.start();
-        QVERIFY(SaveStartUp());
+        QVERIFY(SaveStartUp(LaunchSchedule));
         QVERIFY2(saving.elapsed() < 2000, qPrintable(QStringLiteral("the save took %1 ms").arg(saving.elapsed())));
         touchUnique(storePath());
-        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(loadIntoSchedule(), qint16(0));
         QVERIFY(whyNotWhole(LaunchSchedule).isEmpty());
     }
 
@@ -475,7 +485,7 @@ private slots:
     void killedWhileSaving()
     {
         LaunchSchedule = scheduleFor(QStringLiteral("base"), 0);
-        QVERIFY(SaveStartUp());
+        QVERIFY(SaveStartUp(LaunchSchedule));
         QRandomGenerator rng(7);
         const int rounds = 40;
         int childWon = 0;
@@ -498,7 +508,7 @@ private slots:
                 ++childWon;
             touchUnique(storePath());
             LaunchSchedule = LaunchScheduleRecord{};
-            QCOMPARE(LoadStartUp(), qint16(0));
+            QCOMPARE(loadIntoSchedule(), qint16(0));
             QVERIFY2(whyNotWhole(LaunchSchedule).isEmpty(), qPrintable(whyNotWhole(LaunchSchedule)));
         }
         const QStringList leftovers = QDir(QFileInfo(storePath()).path())
@@ -513,7 +523,7 @@ private slots:
     void twoProcessesSaving()
     {
         LaunchSchedule = scheduleFor(QStringLiteral("base"), 0);
-        QVERIFY(SaveStartUp());
+        QVERIFY(SaveStartUp(LaunchSchedule));
         QProcess a, b;
         for (QProcess *p : {&a, &b}) {
             p->start(QCoreApplication::applicationFilePath(),
@@ -545,7 +555,7 @@ private slots:
               qPrintable(QStringList(seen.values()).join(QLatin1Char(' '))));
         QVERIFY(seen.contains(QStringLiteral("A")) && seen.contains(QStringLiteral("B")));
         touchUnique(storePath());
-        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(loadIntoSchedule(), qint16(0));
         QVERIFY2(whyNotWhole(LaunchSchedule).isEmpty(), qPrintable(whyNotWhole(LaunchSchedule)));
     }
 

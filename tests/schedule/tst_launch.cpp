@@ -87,18 +87,18 @@ private slots:
         QFETCH(bool, due);
         // The launch time as the entry boxes make it (read from "h:m"), the
         // present as the clock gives it, with milliseconds that must not count.
-        LaunchSchedule.kiddate = DateOf(launchDate);
-        LaunchSchedule.kidtime = *TimeFromText(launchTime.toString(QStringLiteral("H:m")));
+        LaunchScheduleRecord schedule;
+        schedule.kiddate = DateOf(launchDate);
+        schedule.kidtime = *TimeFromText(launchTime.toString(QStringLiteral("H:m")));
         if (launchTime.second() != 0)
-            LaunchSchedule.kidtime = TimeOfDay(launchTime.hour(), launchTime.minute(), launchTime.second());
+            schedule.kidtime = TimeOfDay(launchTime.hour(), launchTime.minute(), launchTime.second());
         setClock(QDateTime(today, now.addMSecs(999)));
-        const ClockReading reading = ReadClock();
-        QCOMPARE(IsDue(reading.today, reading.timeOfDay), due);
+        QCOMPARE(IsDue(schedule, ReadClock()), due);
     }
 
     void resetTakesOneReading()
     {
-        LaunchSchedule = {1, 0.5, QStringLiteral("/a"), QStringLiteral("1"), QStringLiteral("/x")};
+        LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"), QStringLiteral("/x")};
         // A clock that moves past midnight between two readings: date and time
         // must still come from the same one.
         int readings = 0;
@@ -107,22 +107,22 @@ private slots:
             return readings == 1 ? QDateTime(QDate(1999, 4, 14), QTime(23, 59, 59, 999))
                                  : QDateTime(QDate(1999, 4, 15), QTime(0, 0));
         });
-        ResetSchedule();
+        ResetSchedule(schedule);
         QCOMPARE(readings, 1);
-        QCOMPARE(LaunchSchedule.kiddate, 36264.0);
-        QVERIFY(LaunchSchedule.kidtime == TimeOfDay(23, 59, 59));
+        QCOMPARE(schedule.kiddate, 36264.0);
+        QVERIFY(schedule.kidtime == TimeOfDay(23, 59, 59));
     }
 
     void resetSetsThePresent()
     {
-        LaunchSchedule = {1, 0.5, QStringLiteral("/a"), QStringLiteral("1"), QStringLiteral("C:\\x.exe")};
+        LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"), QStringLiteral("C:\\x.exe")};
         setClock(QDateTime(QDate(1999, 4, 14), QTime(14, 23, 37, 600)));
-        ResetSchedule();
-        QCOMPARE(LaunchSchedule.kiddate, 36264.0);
-        QVERIFY(LaunchSchedule.kidtime == 51817.0 / 86400);
-        QCOMPARE(LaunchSchedule.kidopt, QString());
-        QCOMPARE(LaunchSchedule.kidFILE, QString());
-        QCOMPARE(LaunchSchedule.kidcal, QStringLiteral("1"));
+        ResetSchedule(schedule);
+        QCOMPARE(schedule.kiddate, 36264.0);
+        QVERIFY(schedule.kidtime == 51817.0 / 86400);
+        QCOMPARE(schedule.kidopt, QString());
+        QCOMPARE(schedule.kidFILE, QString());
+        QCOMPARE(schedule.kidcal, QStringLiteral("1"));
     }
 
     void clockReadings()
@@ -152,9 +152,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, options);
         QFETCH(QString, command);
-        LaunchSchedule.kidFILE = file;
-        LaunchSchedule.kidopt = options;
-        QCOMPARE(LaunchCommand(), command);
+        LaunchScheduleRecord schedule;
+        schedule.kidFILE = file;
+        schedule.kidopt = options;
+        QCOMPARE(LaunchCommand(schedule), command);
     }
 };
 

@@ -77,6 +77,7 @@ int zombieChildCount()
 class ShellTest : public QObject {
     Q_OBJECT
 
+    LaunchScheduleRecord schedule;  // the schedule each launch hands over
     QString dir;          // the folder with spaces and Japanese in its name
     QString script;       // an executable recorder whose name holds a space
     QString record;       // what the recorder writes
@@ -265,9 +266,9 @@ private slots:
         // running when the test looks for its parent.
         const QString lingering = dir + QStringLiteral("/長く 残る tool");
         QVERIFY(writeFile(lingering, RecorderScript + "sleep 2\n", true));
-        LaunchSchedule.kidFILE = lingering;
-        LaunchSchedule.kidopt = QStringLiteral("--at '10:30' 予定");
-        IssueLaunch(0);
+        schedule.kidFILE = lingering;
+        schedule.kidopt = QStringLiteral("--at '10:30' 予定");
+        IssueLaunch(schedule, 0);
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"--at", "10:30", "予定"}));
@@ -369,9 +370,9 @@ private slots:
     {
         QList<QPair<QString, WindowHandle>> requests;
         SetShellOpener([&](const QString &command, WindowHandle owner) { requests.append({command, owner}); });
-        LaunchSchedule.kidFILE = script;
-        LaunchSchedule.kidopt = QString();
-        IssueLaunch(5);
+        schedule.kidFILE = script;
+        schedule.kidopt = QString();
+        IssueLaunch(schedule, 5);
         SetShellOpener({});
 
         QCOMPARE(requests.size(), 1);
@@ -381,7 +382,7 @@ private slots:
         QVERIFY(!QFile::exists(record));
 
         // The host's own request is back.
-        IssueLaunch(5);
+        IssueLaunch(schedule, 5);
         QVERIFY(readRecord(record));
     }
 
@@ -390,11 +391,11 @@ private slots:
         int requests = 0;
         SetShellOpener([&](const QString &, WindowHandle owner) {
             ++requests;
-            IssueLaunch(owner);  // as if a tick arrived inside a modal message
+            IssueLaunch(schedule, owner);  // as if a tick arrived inside a modal message
         });
-        IssueLaunch(0);
+        IssueLaunch(schedule, 0);
         QCOMPARE(requests, 1);
-        IssueLaunch(0);  // once the first has returned, a new launch is served
+        IssueLaunch(schedule, 0);  // once the first has returned, a new launch is served
         QCOMPARE(requests, 2);
         SetShellOpener({});
     }
@@ -405,11 +406,11 @@ private slots:
         // must neither start anything nor bring a second message.
         SetShellReporter([this](WindowHandle owner, const QString &message) {
             reports.append({owner, message});
-            IssueLaunch(owner);
+            IssueLaunch(schedule, owner);
         });
-        LaunchSchedule.kidFILE = dir + QStringLiteral("/消えた tool");
-        LaunchSchedule.kidopt = QString();
-        IssueLaunch(0);
+        schedule.kidFILE = dir + QStringLiteral("/消えた tool");
+        schedule.kidopt = QString();
+        IssueLaunch(schedule, 0);
         QCOMPARE(reports.size(), 1);
         SetShellReporter([this](WindowHandle owner, const QString &message) {
             reports.append({owner, message});

@@ -17,9 +17,8 @@ const char ChildFlag[] = "--load-and-print";
 
 // The record in a form that survives a pipe unchanged: hex UTF-8 texts and
 // the two values to seventeen digits.
-QByteArray Printed(qint16 flag)
+QByteArray Printed(const LaunchScheduleRecord &r, qint16 flag)
 {
-    const LaunchScheduleRecord &r = LaunchSchedule;
     return QByteArray::number(flag) + ' ' + QByteArray::number(r.kiddate, 'g', 17) + ' '
            + QByteArray::number(r.kidtime, 'g', 17) + ' ' + r.kidopt.toUtf8().toHex() + '.' + ' '
            + r.kidcal.toUtf8().toHex() + '.' + ' ' + r.kidFILE.toUtf8().toHex() + '.';
@@ -28,11 +27,11 @@ QByteArray Printed(qint16 flag)
 // Another copy of the program: loads, prints, and saves what it loaded.
 int RunChild()
 {
-    const qint16 flag = LoadStartUp();
-    const bool saved = SaveStartUp();
+    const StoredSchedule loaded = LoadStartUp();
+    const bool saved = SaveStartUp(loaded.schedule);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
-    out.write(Printed(flag) + (saved ? " saved" : " unsaved") + '\n');
+    out.write(Printed(loaded.schedule, loaded.flag) + (saved ? " saved" : " unsaved") + '\n');
     return 0;
 }
 
@@ -79,31 +78,40 @@ class StartUpTest : public QObject {
     Q_OBJECT
 
     const QDateTime now{QDate(1999, 4, 14), QTime(8, 5, 9)};
+    LaunchScheduleRecord record;  // what the last load gave, or what the next save writes
+
+    // Loads into `record` and gives the flag.
+    qint16 Load()
+    {
+        const StoredSchedule loaded = LoadStartUp();
+        record = loaded.schedule;
+        return loaded.flag;
+    }
 
 private slots:
     void init()
     {
         QDir(testenv::configHome() + "/RUNBELL").removeRecursively();
         SetClockSource([this] { return now; });
-        LaunchSchedule = {};
+        record = {};
     }
     void cleanup() { SetClockSource({}); }
 
     void emptyStoreGivesDefaultsAndWritesNothing()
     {
-        QCOMPARE(LoadStartUp(), qint16(0));
-        QCOMPARE(LaunchSchedule.kiddate, 36264.0);
-        QVERIFY(LaunchSchedule.kidtime == TimeOfDay(8, 5, 9));
-        QCOMPARE(LaunchSchedule.kidopt, QString());
-        QCOMPARE(LaunchSchedule.kidcal, QStringLiteral("0"));
-        QCOMPARE(LaunchSchedule.kidFILE, QString());
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kiddate, 36264.0);
+        QVERIFY(record.kidtime == TimeOfDay(8, 5, 9));
+        QCOMPARE(record.kidopt, QString());
+        QCOMPARE(record.kidcal, QStringLiteral("0"));
+        QCOMPARE(record.kidFILE, QString());
         QVERIFY(!QFileInfo::exists(testenv::storeFile()));
     }
 
     void savesFiveTextKeys()
     {
-        LaunchSchedule = {36264, TimeOfDay(8, 5, 9), "/a", "1", "/bin/x"};
-        QVERIFY(SaveStartUp());
+        record = {36264, TimeOfDay(8, 5, 9), "/a", "1", "/bin/x"};
+        QVERIFY(SaveStartUp(record));
         QSettings store = Store();
         QCOMPARE(store.childGroups(), QStringList{"StartUp"});
         store.beginGroup("StartUp");
@@ -131,39 +139,39 @@ private slots:
         QFETCH(QString, text);
         const LaunchScheduleRecord saved{DateOf(QDate(100, 1, 1)), TimeOfDay(23, 59, 59), text, "1",
                                          text + QStringLiteral("/f")};
-        LaunchSchedule = saved;
-        QVERIFY(SaveStartUp());
+        record = saved;
+        QVERIFY(SaveStartUp(record));
 
         // Same process, a new reading of the store.
-        LaunchSchedule = {};
-        QCOMPARE(LoadStartUp(), qint16(0));
-        QCOMPARE(Printed(0), ([&] { LaunchSchedule = saved; return Printed(0); })());
+        record = {};
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(Printed(record, 0), Printed(saved, 0));
 
         // Another process loads it, prints it and saves it again.
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {ChildFlag});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(0) + " saved");
+        QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(saved, 0) + " saved");
 
         // What the other process wrote reads back here.
-        LaunchSchedule = {};
-        QCOMPARE(LoadStartUp(), qint16(0));
-        QCOMPARE(LaunchSchedule.kidopt, text);
-        QCOMPARE(LaunchSchedule.kidFILE, text + QStringLiteral("/f"));
-        QVERIFY(LaunchSchedule.kiddate == saved.kiddate && LaunchSchedule.kidtime == saved.kidtime);
+        record = {};
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kidopt, text);
+        QCOMPARE(record.kidFILE, text + QStringLiteral("/f"));
+        QVERIFY(record.kiddate == saved.kiddate && record.kidtime == saved.kidtime);
     }
 
     void lastSaveWins()
     {
-        LaunchSchedule = {36264, 0, "first", "0", "/one"};
-        QVERIFY(SaveStartUp());
-        LaunchSchedule = {36265, 0.5, "second", "1", "/two"};
-        QVERIFY(SaveStartUp());
-        LaunchSchedule = {};
-        QCOMPARE(LoadStartUp(), qint16(0));
-        QCOMPARE(LaunchSchedule.kidFILE, QStringLiteral("/two"));
-        QCOMPARE(LaunchSchedule.kiddate, 36265.0);
+        record = {36264, 0, "first", "0", "/one"};
+        QVERIFY(SaveStartUp(record));
+        record = {36265, 0.5, "second", "1", "/two"};
+        QVERIFY(SaveStartUp(record));
+        record = {};
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kidFILE, QStringLiteral("/two"));
+        QCOMPARE(record.kiddate, 36265.0);
     }
 
     void storedValue_data()
@@ -202,22 +210,22 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, flag);
         StoreWith(key, value);
-        QCOMPARE(LoadStartUp(), qint16(flag));
+        QCOMPARE(Load(), qint16(flag));
         QCOMPARE(GroupExists(), flag == 0);
         // The record keeps the texts as they were read, valid or not.
         const QString opt = key == "kidopt" ? value : "/opt";
         const QString cal = key == "kidcal" ? value : "1";
         const QString file = key == "kidFILE" ? value : "/bin/true";
-        QCOMPARE(LaunchSchedule.kidopt, opt);
-        QCOMPARE(LaunchSchedule.kidcal, cal);
-        QCOMPARE(LaunchSchedule.kidFILE, file);
+        QCOMPARE(record.kidopt, opt);
+        QCOMPARE(record.kidcal, cal);
+        QCOMPARE(record.kidFILE, file);
     }
 
     void dateKeepsItsTimeOfDay()
     {
         StoreWith("kiddate", "1999/04/14 12:00");
-        QCOMPARE(LoadStartUp(), qint16(0));
-        QCOMPARE(LaunchSchedule.kiddate, 36264.5);
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kiddate, 36264.5);
     }
 
     void allChecksRunAfterAFailure()
@@ -225,20 +233,20 @@ private slots:
         // The date fails first; the mode is still read and kept.
         StoreWith("kiddate", "x");
         QSettings(Store()).setValue("StartUp/kidcal", "7");
-        QCOMPARE(LoadStartUp(), qint16(1));
-        QCOMPARE(LaunchSchedule.kidcal, QStringLiteral("7"));
+        QCOMPARE(Load(), qint16(1));
+        QCOMPARE(record.kidcal, QStringLiteral("7"));
     }
 
     void selfRepairThenResetAndSave()
     {
         QSettings(Store()).setValue("Other/kept", "yes");
         StoreWith("kidcal", "2");
-        QCOMPARE(LoadStartUp(), qint16(1));
+        QCOMPARE(Load(), qint16(1));
         QVERIFY(!GroupExists());
         QCOMPARE(Store().value("Other/kept").toString(), QStringLiteral("yes"));
 
-        ResetSchedule();
-        QVERIFY(SaveStartUp());
+        ResetSchedule(record);
+        QVERIFY(SaveStartUp(record));
         QSettings store = Store();
         store.beginGroup("StartUp");
         QCOMPARE(store.value("kiddate").toString(), QStringLiteral("1999/04/14"));
@@ -248,18 +256,18 @@ private slots:
         // The mode is not the reset's business: the bad text comes back and
         // is refused again at the next load.
         QCOMPARE(store.value("kidcal").toString(), QStringLiteral("2"));
-        QCOMPARE(LoadStartUp(), qint16(1));
+        QCOMPARE(Load(), qint16(1));
     }
 
     void groupDeletedFromOutside()
     {
-        LaunchSchedule = {36300, 0.5, "/a", "1", "/bin/x"};
-        QVERIFY(SaveStartUp());
+        record = {36300, 0.5, "/a", "1", "/bin/x"};
+        QVERIFY(SaveStartUp(record));
         Store().remove("StartUp");
-        QCOMPARE(LoadStartUp(), qint16(0));
-        QCOMPARE(LaunchSchedule.kiddate, 36264.0);
-        QCOMPARE(LaunchSchedule.kidFILE, QString());
-        QCOMPARE(LaunchSchedule.kidcal, QStringLiteral("0"));
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kiddate, 36264.0);
+        QCOMPARE(record.kidFILE, QString());
+        QCOMPARE(record.kidcal, QStringLiteral("0"));
     }
 
     void handEdited_data()
@@ -290,10 +298,10 @@ private slots:
         QFETCH(QString, cal);
         QFETCH(QString, file);
         WriteFile("[StartUp]\n" + lines);
-        QCOMPARE(LoadStartUp(), qint16(flag));
-        QCOMPARE(LaunchSchedule.kidopt, opt);
-        QCOMPARE(LaunchSchedule.kidcal, cal);
-        QCOMPARE(LaunchSchedule.kidFILE, file);
+        QCOMPARE(Load(), qint16(flag));
+        QCOMPARE(record.kidopt, opt);
+        QCOMPARE(record.kidcal, cal);
+        QCOMPARE(record.kidFILE, file);
         QCOMPARE(GroupExists(), flag == 0);
     }
 
@@ -308,14 +316,14 @@ private slots:
     {
         QFETCH(QByteArray, content);
         WriteFile(content);
-        const qint16 flag = LoadStartUp();
+        const qint16 flag = Load();
         QVERIFY(flag == 0 || flag == 1);
         // A save writes a sound file over it.
-        LaunchSchedule = {36264, 0.5, "o", "1", "/f"};
-        QVERIFY(SaveStartUp());
-        LaunchSchedule = {};
-        QCOMPARE(LoadStartUp(), qint16(0));
-        QCOMPARE(LaunchSchedule.kidFILE, QStringLiteral("/f"));
+        record = {36264, 0.5, "o", "1", "/f"};
+        QVERIFY(SaveStartUp(record));
+        record = {};
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kidFILE, QStringLiteral("/f"));
     }
 
     void unwritableStore()
@@ -323,9 +331,9 @@ private slots:
         // A directory where the file belongs: no rename can replace it, for
         // root too.
         QVERIFY(QDir().mkpath(testenv::storeFile()));
-        LaunchSchedule = {36300, 0.5, "o", "1", "/f"};
-        QVERIFY(!SaveStartUp());
-        QCOMPARE(LoadStartUp(), qint16(0));
+        record = {36300, 0.5, "o", "1", "/f"};
+        QVERIFY(!SaveStartUp(record));
+        QCOMPARE(Load(), qint16(0));
         // Nothing reached the disk: another copy of the program finds the
         // defaults, and cannot save either.
         QProcess child;
@@ -343,8 +351,8 @@ private slots:
 
     void clearTwice()
     {
-        LaunchSchedule = {36264, 0.5, "o", "1", "/f"};
-        QVERIFY(SaveStartUp());
+        record = {36264, 0.5, "o", "1", "/f"};
+        QVERIFY(SaveStartUp(record));
         ClearStartUp();
         QVERIFY(!GroupExists());
         const QByteArray after = FileContent();
@@ -352,7 +360,7 @@ private slots:
         ClearStartUp();
         QCOMPARE(FileContent(), after);
         QCOMPARE(QFileInfo(testenv::storeFile()).lastModified(), modified);
-        QCOMPARE(LoadStartUp(), qint16(0));
+        QCOMPARE(Load(), qint16(0));
     }
 
     void clearWithoutStoreCreatesNothing()
@@ -370,7 +378,7 @@ int main(int argc, char **argv)
         return RunChild();
     }
     testenv::prepare();
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     StartUpTest tc;
     return QTest::qExec(&tc, argc, argv);
 }

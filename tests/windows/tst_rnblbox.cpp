@@ -3,7 +3,7 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
-#include "schedule/launch.h"
+#include "windows/launchschedule.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 #include "store/startup.h"
@@ -402,7 +402,7 @@ private slots:
 
     void titleBarCloseLaunchesNothing()
     {
-        QVERIFY(SaveStartUp());
+        QVERIFY(SaveStartUp(LaunchSchedule));
         QFile store(testenv::storeFile());
         QVERIFY(store.open(QIODevice::ReadOnly));
         const QByteArray saved = store.readAll();

@@ -3,7 +3,7 @@
 
 #include "rnblmain_fixture.h"
 
-#include "schedule/launch.h"
+#include "windows/launchschedule.h"
 #include "schedule/texts.h"
 
 #include <QAbstractScrollArea>

@@ -1,0 +1,3 @@
+#include "launchschedule.h"
+
+LaunchScheduleRecord LaunchSchedule;
