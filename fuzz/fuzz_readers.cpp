@@ -66,7 +66,12 @@ std::optional<QByteArray> AsciiForm(const QString &text)
         else
             return std::nullopt;
     }
-    return ascii.trimmed();
+    // Only blanks surround a value; a line break is part of the text.
+    while (ascii.startsWith(' '))
+        ascii.remove(0, 1);
+    while (ascii.endsWith(' '))
+        ascii.chop(1);
+    return ascii;
 }
 
 // The reference for a numeric text: the ASCII form read by the C library.
@@ -104,7 +109,7 @@ std::optional<NamedDate> ReferenceDate(const QString &text)
     if (!ascii)
         return std::nullopt;
     static const QRegularExpression form(
-        QStringLiteral("^([0-9]+) *\\/ *([0-9]+) *\\/ *([0-9]+)( +[^ ].*)?$"));
+        QStringLiteral("^([0-9]+) *\\/ *([0-9]+) *\\/ *([0-9]+)( +[^ ].*)?\\z"));
     const QRegularExpressionMatch m = form.match(QString::fromLatin1(*ascii));
     if (!m.hasMatch())
         return std::nullopt;
@@ -131,7 +136,7 @@ std::optional<int> ReferenceTime(const QString &text)
     if (!ascii)
         return std::nullopt;
     static const QRegularExpression form(
-        QStringLiteral("^([0-9]{1,2}) *: *([0-9]{1,2})(?: *: *([0-9]{1,2}))?$"));
+        QStringLiteral("^([0-9]{1,2}) *: *([0-9]{1,2})(?: *: *([0-9]{1,2}))?\\z"));
     const QRegularExpressionMatch m = form.match(QString::fromLatin1(*ascii));
     if (!m.hasMatch())
         return std::nullopt;
