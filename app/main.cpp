@@ -2,6 +2,7 @@
 #include "schedule/shell.h"
 #include "windows/forms.h"
 #include "windows/navigation.h"
+#include "windows/singlecopy.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -41,6 +42,9 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     forms::setUpApplication();
+    const std::unique_ptr<QLockFile> onlyCopy = ClaimOnlyCopy();
+    if (!onlyCopy)
+        return 1;
     SetShellReporter(reportShellFailure);
     ShowSplashWindow();
     return app.exec();

@@ -1,7 +1,7 @@
 // Fuzz target: the numeric and date readers, and the texts that must read
 // back. Any input is a text a user could type into a box or a hand edit could
-// leave in the store; no input may crash a reader or make two readers
-// disagree.
+// leave in the store; no input may crash a reader, make two readers
+// disagree, or read as another day or time than its digits name.
 //
 // Input layout: the first byte chooses how the rest becomes a text (UTF-8, or
 // raw UTF-16 code units, which reach lone surrogates and every full-width
@@ -15,11 +15,13 @@
 #include "schedule/texts.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -36,9 +38,11 @@ QString TextFrom(const uint8_t *data, size_t size, bool utf16)
     return text;
 }
 
-// The reference for a numeric text: the ASCII form read by the C library.
-// Written apart from the reader on purpose, so the two can disagree.
-double ReferenceNumber(const QString &text)
+// The ASCII form of a text as a user means it: full-width digits, signs,
+// point, "／" and "：" as their ASCII characters, the tab and the ideographic
+// blank as a blank. No value when any other character is not ASCII. Written
+// apart from the readers on purpose, so the two can disagree.
+std::optional<QByteArray> AsciiForm(const QString &text)
 {
     QByteArray ascii;
     for (QChar c : text) {
@@ -51,14 +55,97 @@ double ReferenceNumber(const QString &text)
             ascii.append('-');
         else if (u == 0xFF0E)
             ascii.append('.');
+        else if (u == 0xFF0F)
+            ascii.append('/');
+        else if (u == 0xFF1A)
+            ascii.append(':');
         else if (u == 0x3000 || u == '\t')
             ascii.append(' ');
         else if (u < 0x80)
             ascii.append(char(u));
         else
-            return std::nan("");  // never numeric: the caller checks first
+            return std::nullopt;
     }
-    return std::strtod(ascii.trimmed().constData(), nullptr);
+    // Only blanks surround a value; a line break is part of the text.
+    while (ascii.startsWith(' '))
+        ascii.remove(0, 1);
+    while (ascii.endsWith(' '))
+        ascii.chop(1);
+    return ascii;
+}
+
+// The reference for a numeric text: the ASCII form read by the C library.
+double ReferenceNumber(const QString &text)
+{
+    const std::optional<QByteArray> ascii = AsciiForm(text);
+    if (!ascii)
+        return std::nan("");  // never numeric: the caller checks first
+    return std::strtod(ascii->constData(), nullptr);
+}
+
+// The value of a run of digits, leading zeros dropped; -1 when it has more
+// than nine digits that count.
+int DigitsValue(QString digits)
+{
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > 9)
+        return -1;
+    return digits.isEmpty() ? 0 : digits.toInt();
+}
+
+// The calendar day a text names when it is written year/month/day (blanks
+// may stand around the slashes; a time of day may follow after a blank),
+// from its digits: one or two year digits take 2000 below 80 and 1900 from
+// 80 on, more are the year as written. An invalid QDate when the digits name
+// no day the readers accept. No value when the text has another form.
+struct NamedDate {
+    QDate date;
+    bool timeFollows = false;
+};
+std::optional<NamedDate> ReferenceDate(const QString &text)
+{
+    const std::optional<QByteArray> ascii = AsciiForm(text);
+    if (!ascii)
+        return std::nullopt;
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]+) *\\/ *([0-9]+) *\\/ *([0-9]+)( +[^ ].*)?\\z"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(*ascii));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString yearDigits = m.captured(1);
+    int year = -1;
+    if (yearDigits.size() <= 2)
+        year = yearDigits.toInt() < 80 ? 2000 + yearDigits.toInt() : 1900 + yearDigits.toInt();
+    else if (yearDigits.size() <= 4 && yearDigits.toInt() >= 100)
+        year = yearDigits.toInt();
+    const int month = DigitsValue(m.captured(2));
+    const int day = DigitsValue(m.captured(3));
+    NamedDate named;
+    named.timeFollows = m.hasCaptured(4);
+    if (year > 0 && month > 0 && day > 0)
+        named.date = QDate(year, month, day);
+    return named;
+}
+
+// The second of the day a text names when it is written h:m or h:m:s (one or
+// two digits each), from its digits; -1 when they name no time of day.
+std::optional<int> ReferenceTime(const QString &text)
+{
+    const std::optional<QByteArray> ascii = AsciiForm(text);
+    if (!ascii)
+        return std::nullopt;
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{1,2}) *: *([0-9]{1,2})(?: *: *([0-9]{1,2}))?\\z"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(*ascii));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int h = m.captured(1).toInt();
+    const int mi = m.captured(2).toInt();
+    const int s = m.hasCaptured(3) ? m.captured(3).toInt() : 0;
+    if (h > 23 || mi > 59 || s > 59)
+        return -1;
+    return (h * 60 + mi) * 60 + s;
 }
 
 void CheckNumber(const QString &text)
@@ -90,6 +177,26 @@ void CheckReadBack(DateTime date, DateTime time)
     FUZZ_CHECK(timeText.size() >= 2 && timeText.right(2) == FormatValue(qint64(SecondsOf(time) % 60), QStringLiteral("00")));
 }
 
+// The readers give the day and the second the text's own digits name, and
+// accept every such text that names a real one.
+void CheckNamedValue(const QString &text, const std::optional<DateTime> &date,
+                     const std::optional<DateTime> &time)
+{
+    if (const std::optional<NamedDate> named = ReferenceDate(text)) {
+        if (date)
+            FUZZ_CHECK(named->date.isValid() && CalendarDateOf(*date) == named->date);
+        else if (!named->timeFollows)
+            FUZZ_CHECK(!named->date.isValid());
+    }
+    if (const std::optional<int> second = ReferenceTime(text)) {
+        FUZZ_CHECK(time.has_value() == (*second >= 0));
+        if (time) {
+            FUZZ_CHECK(SecondsOf(*time) == *second);
+            FUZZ_CHECK(*date == 0);
+        }
+    }
+}
+
 void CheckDate(const QString &text)
 {
     const std::optional<DateTime> value = DateTimeFromText(text);
@@ -98,6 +205,7 @@ void CheckDate(const QString &text)
     const std::optional<DateTime> time = TimeFromText(text);
     FUZZ_CHECK(date.has_value() == value.has_value());
     FUZZ_CHECK(time.has_value() == value.has_value());
+    CheckNamedValue(text, date, time);
     if (!value)
         return;
     FUZZ_CHECK(std::isfinite(*value));

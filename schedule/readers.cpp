@@ -82,6 +82,20 @@ bool IsNumber(const Token &t, int minDigits, int maxDigits)
     return t.separator.isNull() && t.digits.size() >= minDigits && t.digits.size() <= maxDigits;
 }
 
+// A month or a day: one or two digits after any number of leading zeros, as
+// a hand edit may write them ("004").
+std::optional<int> MonthOrDayFrom(const Token &t)
+{
+    if (!t.separator.isNull() || t.digits.isEmpty())
+        return std::nullopt;
+    qsizetype zeros = 0;
+    while (zeros < t.digits.size() - 1 && t.digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    if (t.digits.size() - zeros > 2)
+        return std::nullopt;
+    return t.digits.mid(zeros).toInt();
+}
+
 bool IsSeparator(const Token &t, char separator)
 {
     return t.separator == QLatin1Char(separator);
@@ -103,14 +117,15 @@ std::optional<int> YearFrom(const QString &digits)
 std::optional<DateTime> DateAt(const QVector<Token> &tokens, int at)
 {
     if (tokens.size() < at + 5 || !IsNumber(tokens[at], 1, 4) || !IsSeparator(tokens[at + 1], '/')
-        || !IsNumber(tokens[at + 2], 1, 2) || !IsSeparator(tokens[at + 3], '/')
-        || !IsNumber(tokens[at + 4], 1, 2))
+        || !IsSeparator(tokens[at + 3], '/'))
         return std::nullopt;
     const std::optional<int> year = YearFrom(tokens[at].digits);
-    if (!year)
+    const std::optional<int> month = MonthOrDayFrom(tokens[at + 2]);
+    const std::optional<int> day = MonthOrDayFrom(tokens[at + 4]);
+    if (!year || !month || !day)
         return std::nullopt;
     // QDate refuses 31 April and 29 February of a common year.
-    const QDate date(*year, tokens[at + 2].digits.toInt(), tokens[at + 4].digits.toInt());
+    const QDate date(*year, *month, *day);
     if (!date.isValid())
         return std::nullopt;
     return DateOf(date);

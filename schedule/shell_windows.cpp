@@ -12,13 +12,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
-bool ShellOpen(const QString &commandText, WindowHandle owner)
+bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
 {
-    // The narrow entry point reads the ANSI code page, which is what
+    // This shell takes the path, one space and the option text as one file
+    // operand, the same text the countdown window shows, and finds the parts
+    // itself. The narrow entry point reads the ANSI code page, which is what
     // toLocal8Bit produces on Windows.
-    const QByteArray file = commandText.toLocal8Bit();
+    const QByteArray command = (file + QLatin1Char(' ') + options).toLocal8Bit();
     const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr,
-                                           file.constData(), nullptr, nullptr, SW_SHOWNORMAL);
+                                           command.constData(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

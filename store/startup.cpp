@@ -18,13 +18,21 @@ namespace {
 
 const QString Group = QStringLiteral("StartUp");
 
-// A fresh object each time: it re-reads the file, so a save by another copy
-// of the program is seen at the next load.
-QSettings OpenStore()
+// The user's own file and nothing else. A fresh object each time: it re-reads
+// the file, so a save by another copy of the program is seen at the next
+// load. Without its fallbacks, QSettings would also read RUNBELL.conf beside
+// the user's folder and the system-wide files under $XDG_CONFIG_DIRS: a
+// schedule the user never saved, which no clearing could remove.
+class UserStore : public QSettings
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUNBELL"),
-                     QStringLiteral("RUNBELL"));
-}
+public:
+    UserStore()
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUNBELL"),
+                    QStringLiteral("RUNBELL"))
+    {
+        setFallbacksEnabled(false);
+    }
+};
 
 // The text of a stored value. A hand-edited file can hold forms that QSettings
 // does not give back as text: an unquoted comma makes a list, which is joined
@@ -98,10 +106,10 @@ bool SaveStartUp(const LaunchScheduleRecord &schedule)
         // QSettings keeps the first error it met, and a damaged file reports
         // its FormatError only once parsed: parse it here, so that the status
         // of the object that writes tells about the write alone.
-        QSettings damaged = OpenStore();
+        UserStore damaged;
         damaged.allKeys();
     }
-    QSettings store = OpenStore();
+    UserStore store;
     store.beginGroup(Group);
     // Every key, every time, also those that did not change: the last copy of
     // the program to save wins as a whole.
@@ -121,7 +129,7 @@ StoredSchedule LoadStartUp()
 {
     const ClockReading now = ReadClock();
     RemoveOrphanedLock();
-    QSettings store = OpenStore();
+    UserStore store;
     store.beginGroup(Group);
     const std::optional<QString> dateText = ReadText(store, QStringLiteral("kiddate"), DateText(now.today));
     const std::optional<QString> timeText = ReadText(store, QStringLiteral("kidtime"), TimeText(now.timeOfDay));
@@ -152,13 +160,20 @@ StoredSchedule LoadStartUp()
     return loaded;
 }
 
-void ClearStartUp()
+bool ClearStartUp()
 {
     RemoveOrphanedLock();
-    QSettings store = OpenStore();
-    // Without the group there is nothing to do, and the file is not touched.
-    if (!store.childGroups().contains(Group))
-        return;
+    {
+        // As in SaveStartUp: the object that removes reports on the removal
+        // alone, not on damage met while parsing.
+        UserStore existing;
+        // Without the group there is nothing to do, and the file is not
+        // touched; a file that cannot be read may still hold it.
+        if (!existing.childGroups().contains(Group))
+            return existing.status() != QSettings::AccessError;
+    }
+    UserStore store;
     store.remove(Group);
     store.sync();
+    return store.status() == QSettings::NoError;
 }

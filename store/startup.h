@@ -1,6 +1,7 @@
 #pragma once
 // The launch schedule in the per-user settings store: application "RUNBELL",
-// group "StartUp", keys kiddate, kidtime, kidopt, kidcal, kidFILE.
+// group "StartUp", keys kiddate, kidtime, kidopt, kidcal, kidFILE. Only the
+// user's own file is read or written.
 
 #include "schedule/launch.h"
 
@@ -19,5 +20,6 @@ struct StoredSchedule {
 };
 StoredSchedule LoadStartUp();
 
-// Deletes the group; nothing happens when it does not exist.
-void ClearStartUp();
+// Deletes the group; nothing happens when it does not exist. Returns false
+// when the group could not be deleted (the store could not be written).
+bool ClearStartUp();

@@ -26,9 +26,17 @@ void RNBLMAIN::Command1_Click()
                                                                   : CalendarMode::Today);
     LaunchSchedule.kidopt = Text1->text();
     // Stored before the checks: a refused start keeps what the user set.
-    SaveStartUp(LaunchSchedule);
+    const bool saved = SaveStartUp(LaunchSchedule);
     editdate = LaunchSchedule.kiddate;
     edittime = LaunchSchedule.kidtime;
+    // The countdown still runs on what is in memory, but the user must know
+    // that a restart will not find it. Said before the checks, which read
+    // the clock after the message has been answered.
+    if (!saved)
+        forms::messageBox(this,
+                          QStringLiteral("起動ﾃﾞｰﾀを保存できませんでした。\n"
+                                         "次にRUNBELLを起動したときには、この設定は残っていません。"),
+                          forms::OkExclamation);
 
     bool refused = false;
     if (IsDue(LaunchSchedule, ReadClock())) {
@@ -67,6 +75,8 @@ void RNBLMAIN::MNUCLS_Click()
     if (forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？"),
                           forms::OkCancelQuestion) != 1)
         return;
-    ClearStartUp();
+    if (!ClearStartUp())
+        forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀをｸﾘｱできませんでした。"),
+                          forms::OkExclamation);
     ReloadSchedule();
 }

@@ -89,7 +89,15 @@ private slots:
         SetShellReporter({});
     }
 
-    void init() { QFile::remove(record()); }
+    // A trace left by one row must not fail every later one, nor stand in
+    // for a trace of its own.
+    void init()
+    {
+        QFile::remove(record());
+        for (const QString &where : {dir, QDir::currentPath()})
+            for (const char *name : {"pwned", "out"})
+                QFile::remove(where + QLatin1Char('/') + QLatin1String(name));
+    }
 
     void reachesTheProgramLiterally_data()
     {

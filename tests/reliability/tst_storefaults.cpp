@@ -5,8 +5,9 @@
 // whole.
 //
 // The test program runs copies of itself as helpers: "--child start" opens
-// the main window as the program does and reports what it shows (used under
-// another user for the unwritable cases); "--child save-loop FAMILY MS PAUSE"
+// the main window as the program does, reports what it shows, starts the
+// timer and clears the launch data, and reports the messages it met (used
+// under another user for the unwritable cases); "--child save-loop FAMILY MS PAUSE"
 // saves schedule after schedule, PAUSE milliseconds apart, until it is killed
 // or MS milliseconds have passed (0: until killed).
 
@@ -16,9 +17,12 @@
 #include "schedule/clock.h"
 #include "store/startup.h"
 #include "windows/launchschedule.h"
+#include "windows/rnblmain.h"
 
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -26,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -71,12 +76,6 @@ void writeStore(const QByteArray &bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
     file.close();
     touchUnique(storePath());
-}
-
-QByteArray readStore()
-{
-    QFile file(storePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray randomBytes(quint32 seed, int size)
@@ -150,18 +149,69 @@ QString whyNotWholeFile(QString *family)
 
 // ---- the helper processes --------------------------------------------------
 
+// Answers every message box with OK and notes its title and text, one line
+// each, "|" between title and text.
+class MessageHand : public QObject
+{
+public:
+    QStringList seen;
+    MessageHand()
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen << box->windowTitle() + QLatin1Char('|') + QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer->start(20);
+    }
+};
+
+QWidget *countdownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("RNBLBOX") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 int childStart()
 {
-    RNBLMAIN w;
-    w.Form_Load();
+    SetClockSource([] { return Now; });
+    MessageHand hand;
+    auto *w = new RNBLMAIN;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Form_Load();
     QTextStream out(stdout);
     const QString why = checks::whyNotValidSchedule(LaunchSchedule);
-    const QString whyWindow = checks::whyNotValidWindow(w);
+    const QString whyWindow = checks::whyNotValidWindow(*w);
     out << "schedule=" << (why.isEmpty() ? QStringLiteral("valid") : why) << '\n'
         << "window=" << (whyWindow.isEmpty() ? QStringLiteral("valid") : whyWindow) << '\n'
-        << "editdate=" << checks::describe(w.editdate) << '\n'
+        << "editdate=" << checks::describe(w->editdate) << '\n'
         << "kidopt=" << LaunchSchedule.kidopt << '\n';
-    out << "save=" << (SaveStartUp(LaunchSchedule) ? 1 : 0) << '\n';
+
+    // "タイマー起動" an hour before the schedule shown, with a file chosen.
+    SetClockSource([] { return Now.addSecs(-3600); });
+    if (LaunchSchedule.kidFILE.isEmpty())
+        LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
+    hand.seen.clear();
+    w->Command1_Click();
+    out << "start-messages=" << hand.seen.join(QLatin1Char('/')) << '\n'
+        << "countdown=" << (countdownWindow() ? 1 : 0) << '\n';
+    // Given up, as with its title-bar close: it shares the schedule the next
+    // window loads.
+    if (QWidget *countdown = countdownWindow())
+        countdown->close();
+
+    // "起動ﾃﾞｰﾀｸﾘｱ" in a main window opened again.
+    auto *again = new RNBLMAIN;
+    again->setAttribute(Qt::WA_DeleteOnClose);
+    again->Form_Load();
+    hand.seen.clear();
+    again->MNUCLS_Click();
+    out << "clear-messages=" << hand.seen.join(QLatin1Char('/')) << '\n';
     return 0;
 }
 
@@ -217,7 +267,6 @@ class TestStoreFaults : public QObject
     // The start-up of the main window and a save after it, in this process.
     void startThenSave(bool keepsSchedule)
     {
-        const QByteArray before = readStore();
         RNBLMAIN w;
         QElapsedTimer started;
         started.start();
@@ -232,14 +281,14 @@ class TestStoreFaults : public QObject
             QCOMPARE(w.edittime, TimeOfDay(7, 8, 9));
             QCOMPARE(LaunchSchedule.kidopt, QStringLiteral("-x 1"));
         }
-        if (startMs > 1000)
-            qInfo("start took %lld ms", startMs);
+        QVERIFY2(startMs < 1000, qPrintable(QStringLiteral("the start took %1 ms").arg(startMs)));
 
+        // The folder is writable: whatever the file held, a save writes a
+        // sound one over it. An edit makes the saved schedule differ from
+        // any stored one, so that only a real write reads back.
+        LaunchSchedule.kidopt += QStringLiteral(" 保存");
         const LaunchScheduleRecord saved = LaunchSchedule;
-        if (!SaveStartUp(LaunchSchedule)) {
-            QCOMPARE(readStore(), before);
-            return;
-        }
+        QVERIFY(SaveStartUp(LaunchSchedule));
         touchUnique(storePath());
         LaunchSchedule = LaunchScheduleRecord{};
         QCOMPARE(loadIntoSchedule(), qint16(0));
@@ -425,9 +474,19 @@ private slots:
         QCOMPARE(shown.value(QStringLiteral("kidopt")), shownOption);
         if (hasStore)
             QCOMPARE(shown.value(QStringLiteral("editdate")),
-                     shownOption.isEmpty() ? checks::describe(DateOf(QDate::currentDate()))
+                     shownOption.isEmpty() ? checks::describe(DateOf(Now.date()))
                                            : checks::describe(DateOf(QDate(2030, 5, 6))));
-        QCOMPARE(shown.value(QStringLiteral("save")), QStringLiteral("0"));
+        // Both failed writes are told, in the program's own message boxes;
+        // the countdown runs all the same.
+        const QString notSaved = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを保存できませんでした。 "
+                                                "次にRUNBELLを起動したときには、この設定は残っていません。");
+        QCOMPARE(shown.value(QStringLiteral("start-messages")), notSaved);
+        QCOMPARE(shown.value(QStringLiteral("countdown")), QStringLiteral("1"));
+        // With no section there is nothing to clear, and nothing failed.
+        const QString clearQuestion = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？");
+        QCOMPARE(shown.value(QStringLiteral("clear-messages")),
+                 hasStore ? clearQuestion + QStringLiteral("/RUNBELL|起動ﾃﾞｰﾀをｸﾘｱできませんでした。")
+                          : clearQuestion);
         // Nothing was changed, and nothing was left behind.
         QCOMPARE(readStoreAt(file), before);
         QCOMPARE(QFileInfo::exists(file), hasStore);

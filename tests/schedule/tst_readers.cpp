@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("two digits 05") << "05/1/1" << true << QDate(2005, 1, 1) << 0;
         QTest::newRow("three digits 205") << "205/1/1" << true << QDate(205, 1, 1) << 0;
         QTest::newRow("four digits 0205") << "0205/01/01" << true << QDate(205, 1, 1) << 0;
+        QTest::newRow("month and day with leading zeros") << "1999/004/014" << true << QDate(1999, 4, 14) << 0;
+        QTest::newRow("many leading zeros") << "1999/0000000000012/00031" << true << QDate(1999, 12, 31) << 0;
+        QTest::newRow("leading zeros and a time") << "1999/004/14 8:05" << true << QDate(1999, 4, 14) << 29100;
         QTest::newRow("year 100") << "100/1/1" << true << QDate(100, 1, 1) << 0;
         QTest::newRow("year 9999") << "9999/12/31" << true << QDate(9999, 12, 31) << 0;
         QTest::newRow("date and time") << "1999/4/14 8:05:09" << true << QDate(1999, 4, 14) << 29109;
@@ -100,7 +103,8 @@ private slots:
         QTest::newRow("year 99 written long") << "0099/1/1" << false << none << 0;
         QTest::newRow("year 099") << "099/1/1" << false << none << 0;
         QTest::newRow("five-digit year") << "10000/1/1" << false << none << 0;
-        QTest::newRow("three-digit month") << "1999/004/1" << false << none << 0;
+        QTest::newRow("three-digit month 13") << "1999/013/1" << false << none << 0;
+        QTest::newRow("three digits in the day") << "1999/4/100" << false << none << 0;
         QTest::newRow("negative year") << "19-5/4/14" << false << none << 0;
         QTest::newRow("24:00") << "24:00" << false << none << 0;
         QTest::newRow("minute 60") << "12:60" << false << none << 0;

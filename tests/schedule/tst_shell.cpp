@@ -1,10 +1,12 @@
 // The shell request on this host, for real: a recording script stands in for
-// the launched program, a recording desktop entry for a document's
-// application, and a recording xdg-open proves that a refused file starts
-// nothing.
+// the launched program, recording desktop entries under a private data folder
+// for a document's application, and a copy of this test run as another user
+// meets files it may not read.
 
 #include "testmain.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <unistd.h>
 
 #include "schedule/launch.h"
@@ -18,6 +20,8 @@ namespace {
 // A folder name that a careless quoting or encoding step would break.
 const QString FolderName = QStringLiteral("起動 テスト dir");
 
+const char ChildFlag[] = "--open-and-print";
+
 bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
 {
     QFile file(path);
@@ -25,8 +29,9 @@ bool writeFile(const QString &path, const QByteArray &content, bool executable =
         return false;
     file.close();
     if (executable)
-        file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
-    return true;
+        return file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    return file.setPermissions(file.permissions() & ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
+                                                      | QFile::ExeOther));
 }
 
 // The script writes its working folder, one inherited variable and each
@@ -72,6 +77,25 @@ int zombieChildCount()
     return count;
 }
 
+QByteArray desktopEntry(const QString &program, const QByteArray &types)
+{
+    return "[Desktop Entry]\nType=Application\nName=Test\nExec=\"" + QFile::encodeName(program)
+           + "\" %f\nMimeType=" + types + "\n";
+}
+
+// The child: opens the file as the shell layer does and prints the message
+// it would show, if any.
+int RunChild(const QString &file)
+{
+    QString shown;
+    SetShellReporter([&](WindowHandle, const QString &message) { shown = message; });
+    const bool opened = ShellOpen(file, QString(), 0);
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly);
+    out.write((opened ? "opened\n" : "refused\n") + shown.toUtf8());
+    return 0;
+}
+
 }  // namespace
 
 class ShellTest : public QObject {
@@ -80,8 +104,8 @@ class ShellTest : public QObject {
     LaunchScheduleRecord schedule;  // the schedule each launch hands over
     QString dir;          // the folder with spaces and Japanese in its name
     QString script;       // an executable recorder whose name holds a space
-    QString record;       // what the recorder writes
-    QString xdgRecord;    // what a stand-in xdg-open writes, when installed
+    QString record;       // what the recorder (or any copy of it in `dir`) writes
+    QString viewerRecord; // what the document viewer writes
     QList<QPair<WindowHandle, QString>> reports;
 
     QString workPath(const QString &name) const { return testenv::home().path() + QLatin1Char('/') + name; }
@@ -89,8 +113,15 @@ class ShellTest : public QObject {
     void clearRecords()
     {
         QFile::remove(record);
-        QFile::remove(xdgRecord);
+        QFile::remove(viewerRecord);
         reports.clear();
+    }
+
+    void installRecordingReporter()
+    {
+        SetShellReporter([this](WindowHandle owner, const QString &message) {
+            reports.append({owner, message});
+        });
     }
 
 private slots:
@@ -100,36 +131,51 @@ private slots:
         QVERIFY(QDir().mkpath(dir));
         script = dir + QStringLiteral("/記録 tool");
         record = dir + QStringLiteral("/record");
-        xdgRecord = workPath(QStringLiteral("xdg-open-record"));
         QVERIFY(writeFile(script, RecorderScript, true));
 
         // The launched program inherits where we are and what we carry.
         QVERIFY(QDir::setCurrent(testenv::home().path()));
         qputenv("RUNBELL_TEST_MARK", "環境 ok");
 
-        // Associations come only from this test: a private data home with one
-        // desktop entry for plain text, and no system data folders.
+        // Associations come only from this test: a private data home with
+        // its desktop entries, and of the system's data folders only the
+        // type database, so that no installed application answers.
         const QString dataHome = workPath(QStringLiteral("data"));
+        const QString systemData = workPath(QStringLiteral("system-data"));
         QVERIFY(QDir().mkpath(dataHome + QStringLiteral("/applications")));
-        QVERIFY(QDir().mkpath(workPath(QStringLiteral("no-system-data"))));
+        QVERIFY(QDir().mkpath(systemData));
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/mime"), systemData + QStringLiteral("/mime")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(workPath(QStringLiteral("no-system-data"))));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData));
         qunsetenv("XDG_CURRENT_DESKTOP");
-        // xdg-open consults the associations only when it sees a display.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            qputenv("DISPLAY", ":987");
 
+        // The viewer records into the test's home; the broken one's
+        // interpreter does not exist; the missing one's program was removed.
         const QString viewer = workPath(QStringLiteral("viewer"));
+        viewerRecord = workPath(QStringLiteral("record"));
         QVERIFY(writeFile(viewer, RecorderScript, true));
-        QVERIFY(writeFile(dataHome + QStringLiteral("/applications/runbell-test-viewer.desktop"),
-                          "[Desktop Entry]\nType=Application\nName=Test viewer\n"
-                          "Exec=" + QFile::encodeName(viewer) + " %f\nMimeType=text/plain;\n"));
+        const QString broken = workPath(QStringLiteral("broken viewer"));
+        QVERIFY(writeFile(broken, "#!/no/such/interpreter\n", true));
+        const QString apps = dataHome + QStringLiteral("/applications/");
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-viewer.desktop"),
+                          desktopEntry(viewer, "text/plain;application/pdf;")));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-missing.desktop"),
+                          desktopEntry(workPath(QStringLiteral("uninstalled viewer")), "image/png;")));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-broken.desktop"),
+                          desktopEntry(broken, "image/gif;")));
+        const QString failing = workPath(QStringLiteral("failing viewer"));
+        QVERIFY(writeFile(failing, "#!/bin/sh\nexit 3\n", true));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-failing.desktop"),
+                          desktopEntry(failing, "image/bmp;")));
         QVERIFY(writeFile(testenv::configHome() + QStringLiteral("/mimeapps.list"),
-                          "[Default Applications]\ntext/plain=runbell-test-viewer.desktop\n"));
+                          "[Default Applications]\n"
+                          "text/plain=runbell-test-viewer.desktop\n"
+                          "application/pdf=runbell-test-viewer.desktop\n"
+                          "image/png=runbell-test-missing.desktop\n"
+                          "image/gif=runbell-test-broken.desktop\n"
+                          "image/bmp=runbell-test-failing.desktop\n"));
 
-        SetShellReporter([this](WindowHandle owner, const QString &message) {
-            reports.append({owner, message});
-        });
+        installRecordingReporter();
     }
 
     void init() { clearRecords(); }
@@ -138,52 +184,6 @@ private slots:
     {
         SetShellReporter({});
         SetShellOpener({});
-    }
-
-    // --- Cutting the command text -----------------------------------------
-
-    void splitCommandText_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<bool>("found");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("options");
-
-        const QString d = workPath(QStringLiteral("split/my dir"));
-        QVERIFY(QDir().mkpath(d + QStringLiteral("/folder x")));
-        QVERIFY(writeFile(d + QStringLiteral("/tool"), ""));
-        QVERIFY(writeFile(d + QStringLiteral("/tool x"), ""));
-
-        QTest::newRow("longest file wins over a shorter one")
-            << d + "/tool x -a" << true << d + "/tool x" << "-a";
-        QTest::newRow("shorter file when the longer is not there")
-            << d + "/tool y -a" << true << d + "/tool" << "y -a";
-        QTest::newRow("empty option leaves a trailing space")
-            << d + "/tool x " << true << d + "/tool x" << "";
-        QTest::newRow("option spaces are kept exactly")
-            << d + "/tool x   a  \"b  c\" " << true << d + "/tool x" << "  a  \"b  c\" ";
-        QTest::newRow("path with a trailing space of its own")
-            << d + "/tool x  " << true << d + "/tool x" << " ";
-        QTest::newRow("no existing prefix") << d + "/gone -a" << false << "" << "";
-        QTest::newRow("a folder is no file") << d + "/folder x -a" << false << "" << "";
-        QTest::newRow("no space, no cut") << d + "/tool" << false << "" << "";
-        QTest::newRow("empty") << "" << false << "" << "";
-        QTest::newRow("only a space") << " " << false << "" << "";
-    }
-
-    void splitCommandText()
-    {
-        QFETCH(QString, command);
-        QFETCH(bool, found);
-        QFETCH(QString, path);
-        QFETCH(QString, options);
-
-        const std::optional<ShellTarget> target = SplitCommandText(command);
-        QCOMPARE(target.has_value(), found);
-        if (found) {
-            QCOMPARE(target->path, path);
-            QCOMPARE(target->options, options);
-        }
     }
 
     // --- Option text into arguments ---------------------------------------
@@ -229,7 +229,7 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::addColumn<QStringList>("arguments");
 
-        QTest::newRow("no option (trailing space)") << "" << QStringList();
+        QTest::newRow("no option") << "" << QStringList();
         QTest::newRow("quotes and an empty argument")
             << "-a \"two words\" 'single quoted' \"\" last"
             << QStringList{"-a", "two words", "single quoted", "", "last"};
@@ -248,8 +248,11 @@ private slots:
     {
         QFETCH(QString, options);
         QFETCH(QStringList, arguments);
+        // A trace of an earlier row must not hide or fake this one's.
+        for (const char *name : {"/pwned", "/out"})
+            QFile::remove(testenv::home().path() + QLatin1String(name));
 
-        QVERIFY(ShellOpen(script + QLatin1Char(' ') + options, 7));
+        QVERIFY(ShellOpen(script, options, 7));
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), arguments);
@@ -258,6 +261,19 @@ private slots:
         QVERIFY(reports.isEmpty());
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/out")));
+    }
+
+    void programWithoutScriptLineNorBinaryIsADocument()
+    {
+        // The execute bit alone, as on a disk formatted for Windows: a text
+        // file that a shell would run as a script opens in its viewer.
+        const QString document = dir + QStringLiteral("/メモ 実行可.txt");
+        QVERIFY(writeFile(document, "touch pwned\n", true));
+        QVERIFY(ShellOpen(document, QStringLiteral("-x"), 0));
+        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        QVERIFY2(fields, "the associated application did not run");
+        QCOMPARE(fields->mid(2), QStringList{document});
+        QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
     }
 
     void issueLaunchHandsOverTheSchedule()
@@ -279,117 +295,215 @@ private slots:
 
     // --- A document opens with its associated application ----------------
 
+    void documentOpensWithItsApplication_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+
+        QTest::newRow("text") << "メモ 1.txt" << QByteArray("plain text\n") << false;
+        QTest::newRow("pdf with the execute bit")
+            << "報告.pdf" << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n") << true;
+        QTest::newRow("script without the execute bit")
+            << "手順.sh" << QByteArray("#!/bin/sh\ntouch pwned\n") << false;
+    }
+
     void documentOpensWithItsApplication()
     {
-        const QString document = dir + QStringLiteral("/メモ 1.txt");
-        QVERIFY(writeFile(document, "plain text\n"));
-        const QString viewerRecord = workPath(QStringLiteral("record"));
-        QFile::remove(viewerRecord);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        const QString document = dir + QLatin1Char('/') + name;
+        QVERIFY(writeFile(document, content, executable));
 
-        QVERIFY(ShellOpen(document + QStringLiteral(" -a ignored"), 0));
+        QVERIFY(ShellOpen(document, QStringLiteral("-a ignored"), 0));
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});  // the option text is not applied
         QVERIFY(reports.isEmpty());
+        QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
+        QTRY_COMPARE_WITH_TIMEOUT(zombieChildCount(), 0, 3000);
     }
 
     // --- What cannot be opened is reported once, and nothing starts --------
 
     void refusedFileIsReported_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("reason");
 
-        const QString folder = dir + QStringLiteral("/フォルダー x");
+        // A program whose name is a prefix of the files below, cut at a
+        // space: it must never stand in for them.
+        const QString prefix = dir + QStringLiteral("/a");
+        QVERIFY(writeFile(prefix, RecorderScript, true));
+        const QString folder = dir + QStringLiteral("/a dir");
         QVERIFY(QDir().mkpath(folder));
         const QString binary = dir + QStringLiteral("/データ.bin");
         QVERIFY(writeFile(binary, QByteArray("\x00\x01\x02\xfe\xff\x00\x10", 7)));
+        // Types of their own, outside plain text, so that the viewer is no
+        // fallback for them.
+        const QString picture = dir + QStringLiteral("/写真.png");
+        QVERIFY(writeFile(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+        const QString animation = dir + QStringLiteral("/動画.gif");
+        QVERIFY(writeFile(animation, "GIF89a\x01\0\x01\0\0\0\0;"));
+        const QString bitmap = dir + QStringLiteral("/画像.bmp");
+        QVERIFY(writeFile(bitmap, QByteArray("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0", 16)));
+        QFile elf(QStringLiteral("/bin/true"));
+        QVERIFY(elf.open(QIODevice::ReadOnly));
+        const QString plainElf = dir + QStringLiteral("/実行権なし");
+        QVERIFY(writeFile(plainElf, elf.readAll(), false));
+        const QString notFound = QStringLiteral("ファイルが見つかりません。");
 
-        QTest::newRow("missing file")
-            << dir + "/消えた tool -a" << dir + "/消えた tool -a" << "ファイルが見つかりません。";
-        QTest::newRow("missing file, empty option")
-            << dir + "/消えた tool " << dir + "/消えた tool" << "ファイルが見つかりません。";
-        QTest::newRow("folder") << folder + " " << folder << "フォルダーは起動できません。";
+        QTest::newRow("removed, a prefix is a program")
+            << prefix + " b/tool" << "-a" << notFound;
+        QTest::newRow("removed, empty option") << dir + "/消えた tool" << "" << notFound;
+        QTest::newRow("a folder whose prefix is a program")
+            << folder << "" << "フォルダーは起動できません。";
+        QTest::newRow("NUL in the path cuts to a program")
+            << prefix + QChar(0) + "x" << "" << notFound;
+        QTest::newRow("empty path") << "" << "" << notFound;
+        QTest::newRow("not a regular file") << "/dev/null" << "" << "通常のファイルではありません。";
         QTest::newRow("document with no application")
-            << binary + " " << binary << "このファイルを開くアプリケーションが関連付けられていません。";
+            << binary << "" << "このファイルを開くアプリケーションが関連付けられていません。";
+        QTest::newRow("program without the execute bit")
+            << plainElf << "" << "このファイルを開くアプリケーションが関連付けられていません。";
+        // Its desktop entry names a program that is no longer installed:
+        // for the desktop that is no association at all.
+        QTest::newRow("associated application missing")
+            << picture << "" << "このファイルを開くアプリケーションが関連付けられていません。";
+        QTest::newRow("associated application cannot start")
+            << animation << "" << "関連付けられたアプリケーションを開始できませんでした。";
+        QTest::newRow("associated application fails at once")
+            << bitmap << "" << "関連付けられたアプリケーションを開始できませんでした。";
         QTest::newRow("unbalanced quote")
-            << script + " -a \"b" << script << "オプションの引用符の対応が正しくありません。";
+            << script << "-a \"b" << "オプションの引用符の対応が正しくありません。";
+        QTest::newRow("trailing backslash")
+            << script << "-a b\\" << "オプションが「\\」で終わっています。";
+        QTest::newRow("NUL in the option text")
+            << script << QStringLiteral("-a ") + QChar(0) + " \"b" << "オプションにNUL文字が含まれています。";
     }
 
     void refusedFileIsReported()
     {
-        QFETCH(QString, command);
-        QFETCH(QString, named);
+        QFETCH(QString, file);
+        QFETCH(QString, options);
         QFETCH(QString, reason);
 
-        // A stand-in xdg-open ahead on the path shows whether one was started.
-        const QString bin = workPath(QStringLiteral("fake-bin"));
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(writeFile(bin + QStringLiteral("/xdg-open"),
-                          "#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(xdgRecord) + "'\n", true));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
-        const bool opened = ShellOpen(command, 42);
-        qputenv("PATH", path);
-
-        QVERIFY(!opened);
+        QVERIFY(!ShellOpen(file, options, 42));
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0].first, WindowHandle(42));
-        QCOMPARE(reports[0].second, QStringLiteral("「%1」を開けません。\n%2").arg(named, reason));
+        QCOMPARE(reports[0].second, QStringLiteral("「%1」を開けません。\n%2").arg(file, reason));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(record));
-        QVERIFY(!QFile::exists(xdgRecord));
+        QVERIFY(!QFile::exists(viewerRecord));
     }
 
-    void unreadableDocumentIsReported()
+    // Root reads every file; a copy of this test run as the user nobody
+    // meets the permissions a user does.
+    void unreadableFileIsReported_data()
     {
-        if (geteuid() == 0)
-            QSKIP("root reads any file");
-        const QString document = dir + QStringLiteral("/秘密.txt");
-        QVERIFY(writeFile(document, "secret\n"));
-        QVERIFY(QFile::setPermissions(document, QFile::WriteOwner));
-        QVERIFY(!ShellOpen(document + QStringLiteral(" "), 0));
-        QCOMPARE(reports.size(), 1);
-        QVERIFY(reports[0].second.endsWith(QStringLiteral("アクセスが許可されていません。")));
+        QTest::addColumn<QString>("where");
+        QTest::addRow("document") << "document";
+        QTest::addRow("program") << "program";
+        QTest::addRow("in a closed folder") << "closed";
+    }
+
+    void unreadableFileIsReported()
+    {
+        QFETCH(QString, where);
+        const bool root = geteuid() == 0;
+        if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root, and setpriv is missing: permissions cannot be made to count");
+
+        // A folder everybody may enter, outside the private test home.
+        QTemporaryDir open;
+        QVERIFY(open.isValid());
+        const auto everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                               | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(open.path(), everybody));
+        QString file = open.path() + QStringLiteral("/秘密.txt");
+        if (where == QLatin1String("closed")) {
+            QVERIFY(QDir().mkdir(open.path() + QStringLiteral("/closed")));
+            QVERIFY(QFile::setPermissions(open.path() + QStringLiteral("/closed"), QFile::ReadOwner
+                                          | QFile::WriteOwner | QFile::ExeOwner));
+            file = open.path() + QStringLiteral("/closed/秘密.txt");
+        }
+        const bool program = where == QLatin1String("program");
+        QVERIFY(writeFile(file, program ? RecorderScript : QByteArray("secret\n")));
+        // Anyone may run it; no one but its owner may read it.
+        QVERIFY(QFile::setPermissions(file, QFile::WriteOwner | (program ? QFile::ExeOwner | QFile::ExeGroup
+                                                                               | QFile::ExeOther
+                                                                         : QFile::Permissions())));
+
+        QProcess child;
+        if (root) {
+            child.setProgram(QStringLiteral("setpriv"));
+            child.setArguments({QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                QCoreApplication::applicationFilePath(), ChildFlag, file});
+        } else {
+            child.setProgram(QCoreApplication::applicationFilePath());
+            child.setArguments({ChildFlag, file});
+        }
+        child.start();
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(out, QStringLiteral("refused\n「%1」を開けません。\nアクセスが許可されていません。").arg(file));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(open.path() + QStringLiteral("/record")));
     }
 
     void noReporterStaysQuiet()
     {
+        // Whatever reporter was there before is gone: nothing reaches it.
+        int reached = 0;
+        SetShellReporter([&](WindowHandle, const QString &) { ++reached; });
         SetShellReporter({});
-        QVERIFY(!ShellOpen(dir + QStringLiteral("/消えた tool "), 0));
-        SetShellReporter([this](WindowHandle owner, const QString &message) {
-            reports.append({owner, message});
-        });
-        QVERIFY(reports.isEmpty());
+        QVERIFY(!ShellOpen(dir + QStringLiteral("/消えた tool"), QString(), 0));
+        QCOMPARE(reached, 0);
+        installRecordingReporter();
+        QVERIFY(!ShellOpen(dir + QStringLiteral("/消えた tool"), QString(), 0));
+        QCOMPARE(reports.size(), 1);
     }
 
     // --- The hook and one launch only --------------------------------------
 
     void openerReplacesTheRequest()
     {
-        QList<QPair<QString, WindowHandle>> requests;
-        SetShellOpener([&](const QString &command, WindowHandle owner) { requests.append({command, owner}); });
+        struct Request {
+            QString file, options;
+            WindowHandle owner;
+        };
+        QList<Request> requests;
+        SetShellOpener([&](const QString &file, const QString &options, WindowHandle owner) {
+            requests.append({file, options, owner});
+        });
         schedule.kidFILE = script;
-        schedule.kidopt = QString();
+        schedule.kidopt = QStringLiteral("-a 'b c'");
         IssueLaunch(schedule, 5);
         SetShellOpener({});
 
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].first, script + QLatin1Char(' '));
-        QCOMPARE(requests[0].second, WindowHandle(5));
+        QCOMPARE(requests[0].file, script);
+        QCOMPARE(requests[0].options, QStringLiteral("-a 'b c'"));
+        QCOMPARE(requests[0].owner, WindowHandle(5));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(record));
 
         // The host's own request is back.
         IssueLaunch(schedule, 5);
-        QVERIFY(readRecord(record));
+        const std::optional<QStringList> fields = readRecord(record);
+        QVERIFY(fields);
+        QCOMPARE(fields->mid(2), (QStringList{"-a", "b c"}));
     }
 
     void launchDuringAWaitingRequestIsIgnored()
     {
         int requests = 0;
-        SetShellOpener([&](const QString &, WindowHandle owner) {
+        SetShellOpener([&](const QString &, const QString &, WindowHandle owner) {
             ++requests;
             IssueLaunch(schedule, owner);  // as if a tick arrived inside a modal message
         });
@@ -412,11 +526,19 @@ private slots:
         schedule.kidopt = QString();
         IssueLaunch(schedule, 0);
         QCOMPARE(reports.size(), 1);
-        SetShellReporter([this](WindowHandle owner, const QString &message) {
-            reports.append({owner, message});
-        });
+        installRecordingReporter();
     }
 };
 
-RUNBELL_TEST_MAIN(ShellTest)
+int main(int argc, char **argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], ChildFlag) == 0) {
+        QCoreApplication app(argc, argv);
+        return RunChild(QString::fromLocal8Bit(argv[2]));
+    }
+    testenv::prepare();
+    QCoreApplication app(argc, argv);
+    ShellTest tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_shell.moc"

@@ -9,6 +9,7 @@
 #include "store/startup.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace {
@@ -191,6 +192,7 @@ private slots:
         QTest::newRow("date with time") << "kiddate" << "1999/04/14 12:00" << 0;
         QTest::newRow("date that is a time") << "kiddate" << "12:00" << 0;
         QTest::newRow("date two-digit year") << "kiddate" << "99/4/14" << 0;
+        QTest::newRow("date with leading zeros") << "kiddate" << "1999/004/014" << 0;
         QTest::newRow("mode 0") << "kidcal" << "0" << 0;
         QTest::newRow("mode 1.0") << "kidcal" << " 1.0 " << 0;
         QTest::newRow("mode +1") << "kidcal" << "+1" << 0;
@@ -345,19 +347,69 @@ private slots:
         QCOMPARE(fields.size(), 7);
         QCOMPARE(fields[0], QByteArray("0"));
         QCOMPARE(fields.mid(3), (QList<QByteArray>{".", "30.", ".", "unsaved"}));
-        ClearStartUp();
+        QVERIFY(!ClearStartUp());
         QVERIFY(QFileInfo(testenv::storeFile()).isDir());
+    }
+
+    // Files that QSettings would read besides the user's own: one beside the
+    // user's folder, and the system-wide ones. None of them is ever read,
+    // cleared or written.
+    void onlyTheUsersOwnFileIsRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray schedule = "[StartUp]\nkiddate=2031/01/02\nkidtime=9:00:00\nkidopt=-s\n"
+                                    "kidcal=1\nkidFILE=/opt/system tool\n";
+        const QString system = testenv::home().path() + "/system-config/RUNBELL/RUNBELL.conf";
+        const QString stray = testenv::configHome() + "/RUNBELL.conf";
+        QTest::newRow("system-wide schedule") << system << schedule;
+        QTest::newRow("system-wide invalid mode")
+            << system << QByteArray("[StartUp]\nkidcal=7\n");
+        QTest::newRow("schedule beside the user's folder") << stray << schedule;
+        QTest::newRow("invalid mode beside the user's folder")
+            << stray << QByteArray("[StartUp]\nkidcal=7\n");
+    }
+    void onlyTheUsersOwnFileIsRead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        other.write(content);
+        other.close();
+        auto removeOther = qScopeGuard([&] { QFile::remove(path); });
+
+        // Nothing stored by the user: the defaults, and nothing to clear.
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kiddate, 36264.0);
+        QCOMPARE(record.kidopt, QString());
+        QCOMPARE(record.kidcal, QStringLiteral("0"));
+        QCOMPARE(record.kidFILE, QString());
+        QVERIFY(ClearStartUp());
+        QVERIFY(!QFileInfo::exists(testenv::storeFile()));
+
+        // The user's schedule is read whole, and the other file stays as it was.
+        record = {36300, 0.5, "o", "0", "/f"};
+        QVERIFY(SaveStartUp(record));
+        record = {};
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kidopt, QStringLiteral("o"));
+        QCOMPARE(record.kidcal, QStringLiteral("0"));
+        QVERIFY(ClearStartUp());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), content);
     }
 
     void clearTwice()
     {
         record = {36264, 0.5, "o", "1", "/f"};
         QVERIFY(SaveStartUp(record));
-        ClearStartUp();
+        QVERIFY(ClearStartUp());
         QVERIFY(!GroupExists());
         const QByteArray after = FileContent();
         const QDateTime modified = QFileInfo(testenv::storeFile()).lastModified();
-        ClearStartUp();
+        QVERIFY(ClearStartUp());
         QCOMPARE(FileContent(), after);
         QCOMPARE(QFileInfo(testenv::storeFile()).lastModified(), modified);
         QCOMPARE(Load(), qint16(0));
@@ -365,7 +417,7 @@ private slots:
 
     void clearWithoutStoreCreatesNothing()
     {
-        ClearStartUp();
+        QVERIFY(ClearStartUp());
         QVERIFY(!QFileInfo::exists(testenv::storeFile()));
     }
 };
@@ -378,6 +430,8 @@ int main(int argc, char **argv)
         return RunChild();
     }
     testenv::prepare();
+    // Read once, at the first use of the store: set before it.
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(testenv::home().path() + "/system-config"));
     QCoreApplication app(argc, argv);
     StartUpTest tc;
     return QTest::qExec(&tc, argc, argv);

@@ -88,9 +88,9 @@ private slots:
     {
         forms::setUpApplication();
         SetClockSource([this] { return clock; });
-        SetShellOpener([this](const QString &command, WindowHandle owner) {
+        SetShellOpener([this](const QString &file, const QString &options, WindowHandle owner) {
             QWidget *w = visibleWindow(QStringLiteral("RNBLBOX"));
-            launches.append({command, owner, w ? w->windowTitle() : QString(),
+            launches.append({file + QLatin1Char(' ') + options, owner, w ? w->windowTitle() : QString(),
                              w && w->isMinimized()});
             if (blockMs > 0) {
                 // Like a shell that shows a modal message of its own.
