@@ -4,6 +4,7 @@
 #include "windows/navigation.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QWidget>
 
 #include <cstdio>
@@ -19,6 +20,19 @@ bool displayAvailable()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #endif
+}
+
+// Qt takes Wayland whenever WAYLAND_DISPLAY is set, even where the session
+// also offers an X server. There the program cannot place its windows, never
+// learns that the countdown is minimised, and shows no per-window icon; on
+// the X server all three work. So prefer X when it is there, fall back to
+// Wayland if it does not answer, and leave an explicit choice to the user.
+QByteArray preferredPlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QByteArray();
+    return QByteArrayLiteral("xcb;wayland");
 }
 
 // The shell's own message when it cannot open the file, over the window it
@@ -39,7 +53,17 @@ int main(int argc, char **argv)
         std::fputs("runbell: no display; run it under Xvfb: xvfb-run -a runbell\n", stderr);
         return 1;
     }
+    const QByteArray platform = preferredPlatform();
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    // Only the toolkit's start may see the choice: the launched file inherits
+    // this environment and picks its own platform.
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    // Task bars match the windows to the menu entry runbell.desktop by this
+    // name (the Wayland app id, and the X11 hints beside WM_CLASS).
+    QGuiApplication::setDesktopFileName(QStringLiteral("runbell"));
     forms::setUpApplication();
     SetShellReporter(reportShellFailure);
     ShowSplashWindow();
