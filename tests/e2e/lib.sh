@@ -29,8 +29,9 @@ note() {
 }
 
 # Xvfb on a display number it picks itself, then openbox, so that windows are
-# activated, take the keyboard and really minimise.
-e2e_start_display() {
+# activated, take the keyboard and really minimise. With "bare", no window
+# manager: windows stay where the program puts them, unframed.
+e2e_start_display() {  # [bare]
     export XDG_CONFIG_HOME="$E2E_ROOT/config"
     export XDG_RUNTIME_DIR="$E2E_ROOT/runtime"
     export HOME="$E2E_ROOT/home"
@@ -50,7 +51,11 @@ e2e_start_display() {
     done
     [ -s "$displayfile" ] || fail "Xvfb did not start: $(cat "$E2E_ROOT/xvfb.log")"
     export DISPLAY=":$(head -n1 "$displayfile")"
+    [ "${1:-}" = bare ] || e2e_start_window_manager
+}
 
+e2e_start_window_manager() {
+    local i
     openbox --sm-disable >"$E2E_ROOT/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 100); do
