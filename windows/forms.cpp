@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QWidget>
 
-
 namespace forms {
 
 namespace {

@@ -58,7 +58,7 @@ e2e_start_window_manager() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
-    fail "openbox did not start"
+    fail "openbox did not start: $(tail -n3 "$E2E_ROOT/openbox.log")"
 }
 
 e2e_private_home() {
