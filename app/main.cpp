@@ -61,9 +61,12 @@ int main(int argc, char **argv)
     // this environment and picks its own platform.
     if (!platform.isEmpty())
         qunsetenv("QT_QPA_PLATFORM");
-    // Task bars match the windows to the menu entry runbell.desktop by this
-    // name (the Wayland app id, and the X11 hints beside WM_CLASS).
+    // Task bars match the windows to the menu entry runbell.desktop: on
+    // Wayland by the app id, the desktop file name; on X11 by the class in
+    // WM_CLASS, the application name (by default the binary's file name,
+    // which a renamed copy would change), against StartupWMClass=runbell.
     QGuiApplication::setDesktopFileName(QStringLiteral("runbell"));
+    QCoreApplication::setApplicationName(QStringLiteral("runbell"));
     forms::setUpApplication();
     SetShellReporter(reportShellFailure);
     ShowSplashWindow();
