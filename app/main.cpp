@@ -5,6 +5,7 @@
 #include "windows/singlecopy.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QWidget>
 
 #include <cstdio>
@@ -20,6 +21,19 @@ bool displayAvailable()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #endif
+}
+
+// Qt takes Wayland whenever WAYLAND_DISPLAY is set, even where the session
+// also offers an X server. There the program cannot place its windows, never
+// learns that the countdown is minimised, and shows no per-window icon; on
+// the X server all three work. So prefer X when it is there, fall back to
+// Wayland if it does not answer, and leave an explicit choice to the user.
+QByteArray preferredPlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QByteArray();
+    return QByteArrayLiteral("xcb;wayland");
 }
 
 // The shell's own message when it cannot open the file, over the window it
@@ -40,7 +54,20 @@ int main(int argc, char **argv)
         std::fputs("runbell: no display; run it under Xvfb: xvfb-run -a runbell\n", stderr);
         return 1;
     }
+    const QByteArray platform = preferredPlatform();
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    // Only the toolkit's start may see the choice: the launched file inherits
+    // this environment and picks its own platform.
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    // Task bars match the windows to the menu entry runbell.desktop: on
+    // Wayland by the app id, the desktop file name; on X11 by the class in
+    // WM_CLASS, the application name (by default the binary's file name,
+    // which a renamed copy would change), against StartupWMClass=runbell.
+    QGuiApplication::setDesktopFileName(QStringLiteral("runbell"));
+    QCoreApplication::setApplicationName(QStringLiteral("runbell"));
     forms::setUpApplication();
     const std::unique_ptr<QLockFile> onlyCopy = ClaimOnlyCopy();
     if (!onlyCopy)

@@ -23,6 +23,11 @@ case "$exec_line" in
   "") echo "FAIL: no Exec line" >&2; exit 1 ;;
 esac
 
+# Task bars group windows under the entry whose StartupWMClass names the
+# windows' WM_CLASS.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$wm_class" ] || { echo "FAIL: no StartupWMClass line" >&2; exit 1; }
+
 mkdir -p "$tmp/home" "$tmp/config" "$tmp/run"
 chmod 700 "$tmp/run"
 cat >"$tmp/probe.sh" <<'EOF'
@@ -42,8 +47,12 @@ if [ "$exe" != "$(readlink -f "$EXPECTED_BINARY")" ]; then
   echo "FAIL: Exec started $exe, not the installed binary"
   status=1
 fi
-if ! xdotool search --onlyvisible --pid "$pid" >/dev/null; then
+window=$(xdotool search --onlyvisible --pid "$pid" | head -n1)
+if [ -z "$window" ]; then
   echo "FAIL: no visible window after 2 s"
+  status=1
+elif ! xprop -id "$window" WM_CLASS | grep -q "\"$WM_CLASS\""; then
+  echo "FAIL: WM_CLASS is $(xprop -id "$window" WM_CLASS), the entry's StartupWMClass is $WM_CLASS"
   status=1
 fi
 kill "$pid"
@@ -54,6 +63,7 @@ EOF
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
     HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run" \
     PATH="$tmp/usr/bin:$PATH" EXEC_LINE="$exec_line" EXPECTED_BINARY="$tmp/usr/bin/runbell" \
+    WM_CLASS="$wm_class" \
     PROBE_LOG="$tmp/probe.log" \
     timeout 60 xvfb-run -a bash "$tmp/probe.sh" >&2
 status=$?

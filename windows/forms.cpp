@@ -5,16 +5,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QMargins>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-
-#include <memory>
 
 namespace forms {
 
@@ -41,6 +39,31 @@ QScreen *screenOf(const QWidget *window)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+bool frameKnown(const QWidget *window)
+{
+    return window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// The frame a window will get. The window manager tells it only after the
+// window is shown; until then the program's other framed windows are the best
+// guess, since one window manager frames them alike. None without one.
+QMargins expectedFrame(const QWidget *window)
+{
+    if (frameKnown(window))
+        return frameMargins(window);
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && frameKnown(other))
+            return frameMargins(other);
+    return QMargins();
+}
+
 void moveToCentre(QWidget *window)
 {
     const QScreen *screen = screenOf(window);
@@ -48,34 +71,39 @@ void moveToCentre(QWidget *window)
         return;
     const QRect area = screen->geometry();
     // move() places the outer frame's corner, so the outer size is what counts.
-    window->move(area.topLeft() + centredPosition(area.size(), window->frameGeometry().size()));
+    const QSize outer = window->size().grownBy(expectedFrame(window));
+    window->move(area.topLeft() + centredPosition(area.size(), outer));
 }
 
-bool frameKnown(const QWidget *window)
+// Where the guess of the frame was wrong (the program's first window, or
+// windows framed differently), centre once more as soon as the window manager
+// has framed the window: that comes with the first move or resize it makes.
+// Nothing waits for it: without a window manager, or where the compositor
+// places windows itself, the first centring stands.
+class RecentreWhenFramed : public QObject
 {
-    return window->isVisible() && window->frameGeometry() != window->geometry();
-}
+public:
+    explicit RecentreWhenFramed(QWidget *window) : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
 
-// The window manager frames a window only after it is shown, and tells Qt the
-// frame a little later still; until then the outer size is the client size.
-// Watch for a short while and centre again once the frame is there. Without a
-// window manager no frame ever comes and the first centring stands.
-void recentreWhenFramed(QWidget *window)
-{
-    auto *watch = new QTimer(window);
-    watch->setInterval(20);
-    QPointer<QWidget> guarded(window);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(watch, &QTimer::timeout, window, [guarded, watch, tries] {
-        if (guarded && frameKnown(guarded)) {
-            moveToCentre(guarded);
-            watch->deleteLater();
-        } else if (++*tries >= 100) {
-            watch->deleteLater();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (frameKnown(window)) {
+            // Once only: a later move is the user's.
+            window->removeEventFilter(this);
+            deleteLater();
+            moveToCentre(window);
         }
-    });
-    watch->start();
-}
+        return false;
+    }
+};
 
 QPushButton *addButton(QMessageBox &box, QMessageBox::StandardButton which, const QString &text)
 {
@@ -182,9 +210,14 @@ QPoint centredPosition(const QSize &screen, const QSize &outer)
 
 void centreOnScreen(QWidget *window)
 {
+    // A window sized by its layout (the main window: client area plus menu
+    // bar) is still at Qt's default size until the layout has run; centring
+    // that size would leave it off-centre wherever no frame comes to fix it.
+    if (QLayout *layout = window->layout())
+        layout->activate();
     moveToCentre(window);
     if (!frameKnown(window))
-        recentreWhenFramed(window);
+        new RecentreWhenFramed(window);
 }
 
 int messageBox(QWidget *parent, const QString &text, int style)

@@ -77,9 +77,10 @@ struct WindowKind {
 // bar comes on top of the given size.
 void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
                  const WindowKind &kind);
-// Centres on the screen by the outer frame size. Before the window is shown
-// its frame is not known yet; it is centred again once the window manager
-// has framed it.
+// Centres on the screen by the outer size: the window's real size (a main
+// window's layout is run first) plus its frame. Before the window is shown
+// the frame is foreseen from the program's other framed windows; where that
+// guess was wrong it is centred once more when the window manager frames it.
 void centreOnScreen(QWidget *window);
 // The top-left of a window of the given outer size centred on a screen:
 // (screen − outer) / 2 on each axis, the halves cut down, never rounded up.

@@ -3,6 +3,7 @@
 #include "forms.h"
 #include "navigation.h"
 #include "launchschedule.h"
+#include "minimisedstate.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 
@@ -38,6 +39,7 @@ RNBLBOX::RNBLBOX(QWidget *parent) : QWidget(parent)
     kind.maximiseButton = false;
     kind.controlBox = true;
     forms::setUpWindow(this, 4320, 2025, kind);
+    minimisedState = new MinimisedState(this);
     createControls();
 }
 
@@ -141,7 +143,7 @@ void RNBLBOX::Timer1_Timer()
 
 void RNBLBOX::showClock(const ClockReading &now)
 {
-    const Shown current{DayNumberOf(now.today), SecondsOf(now.timeOfDay), isMinimized()};
+    const Shown current{DayNumberOf(now.today), SecondsOf(now.timeOfDay), shownMinimised()};
     if (current.day == shown.day && current.second == shown.second
         && current.minimised == shown.minimised)
         return;
@@ -213,6 +215,11 @@ void RNBLBOX::closeEvent(QCloseEvent *event)
     stopTimer1();
     Timer2->stop();
     QWidget::closeEvent(event);
+}
+
+bool RNBLBOX::shownMinimised() const
+{
+    return minimisedState->isMinimised();
 }
 
 void RNBLBOX::setCaption(const QString &text)

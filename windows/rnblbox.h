@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class MinimisedState;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -37,6 +38,8 @@ private:
     void reportMissingFile();
     void blinkTitle();
 
+    // Minimised as far as can be told, also where Qt's state cannot say.
+    bool shownMinimised() const;
     void setCaption(const QString &text);
     void setPicture(int index);
     void stopTimer1();
@@ -56,6 +59,7 @@ private:
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
 
+    MinimisedState *minimisedState = nullptr;
     QIcon pictures[2];
     int shownPicture = -1;  // picture last set as the window icon; -1 none yet
 

@@ -4,6 +4,7 @@
 #include "forms.h"
 #include "navigation.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
@@ -68,6 +69,18 @@ void RNBLTITLE::Timer1_Timer()
         return;
     }
     ++flashcount;
+}
+
+void RNBLTITLE::closeEvent(QCloseEvent *event)
+{
+    // Closing it would end the program before the main window opens. Only the
+    // window's own hand-over closes it; requests from outside arrive as
+    // spontaneous events.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void RNBLTITLE::moveLabel1(double top)

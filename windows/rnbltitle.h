@@ -29,6 +29,11 @@ public:
     // Flash steps done, 0 to 8.
     qint16 flashcount = 0;
 
+protected:
+    // The splash takes no input: a close request from the window manager
+    // (Alt+F4, or a close button it shows anyway) is refused.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void moveLabel1(double top);
 

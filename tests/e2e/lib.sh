@@ -29,13 +29,10 @@ note() {
 }
 
 # Xvfb on a display number it picks itself, then openbox, so that windows are
-# activated, take the keyboard and really minimise.
-e2e_start_display() {
-    export XDG_CONFIG_HOME="$E2E_ROOT/config"
-    export XDG_RUNTIME_DIR="$E2E_ROOT/runtime"
-    export HOME="$E2E_ROOT/home"
-    mkdir -p "$XDG_CONFIG_HOME/RUNBELL" "$XDG_RUNTIME_DIR" "$HOME"
-    chmod 700 "$XDG_RUNTIME_DIR"
+# activated, take the keyboard and really minimise. With "bare", no window
+# manager: windows stay where the program puts them, unframed.
+e2e_start_display() {  # [bare]
+    e2e_private_home
     # `make test` runs everything offscreen; these scripts need the real X server.
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY SESSION_MANAGER
@@ -50,14 +47,62 @@ e2e_start_display() {
     done
     [ -s "$displayfile" ] || fail "Xvfb did not start: $(cat "$E2E_ROOT/xvfb.log")"
     export DISPLAY=":$(head -n1 "$displayfile")"
+    [ "${1:-}" = bare ] || e2e_start_window_manager
+}
 
+e2e_start_window_manager() {
+    local i
     openbox --sm-disable >"$E2E_ROOT/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
-    fail "openbox did not start"
+    fail "openbox did not start: $(tail -n3 "$E2E_ROOT/openbox.log")"
+}
+
+e2e_private_home() {
+    export XDG_CONFIG_HOME="$E2E_ROOT/config"
+    export XDG_RUNTIME_DIR="$E2E_ROOT/runtime"
+    export HOME="$E2E_ROOT/home"
+    mkdir -p "$XDG_CONFIG_HOME/RUNBELL" "$XDG_RUNTIME_DIR" "$HOME"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+# A private headless weston: WAYLAND_DISPLAY names it, and no X server is
+# set unless "xwayland" asks weston for one (then DISPLAY names it). Skips
+# the test where the compositor cannot start here.
+e2e_start_weston() {  # [xwayland]
+    e2e_private_home
+    unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
+    command -v weston >/dev/null || skip "weston is not installed"
+    local socket=runbell-e2e log="$E2E_ROOT/weston.log" i pid
+    weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
+        ${1:+--xwayland} >"$log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=($pid)
+    for i in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+        kill -0 "$pid" 2>/dev/null || skip "weston did not start: $(tail -n3 "$log")"
+        sleep 0.1
+    done
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] || skip "weston did not start within 10 s"
+    # The full path: the test programs keep a runtime folder of their own.
+    export WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$socket
+    [ "${1:-}" = xwayland ] || return 0
+    local display=
+    for i in $(seq 50); do
+        display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log")
+        [ -n "$display" ] && break
+        sleep 0.1
+    done
+    [ -n "$display" ] || skip "weston offers no XWayland here: $(tail -n3 "$log")"
+    export DISPLAY=$display
 }
 
 # The store as a user's earlier run would have left it. Values are quoted the

@@ -22,6 +22,8 @@ grep -q '^kiddate=' "$E2E_ROOT/saved.conf" || fail "the start saved no schedule"
 # Restore it and close it as the title bar would (the window manager's
 # close asks the window to close; it is not killed).
 xdotool windowactivate --sync "$box" >/dev/null 2>&1
+# Brought back by the user, it shows the clock again.
+e2e_find_window '^現在 ' 3 >/dev/null || fail "the restored countdown kept '$(e2e_window_title "$box")'"
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 10
 status=$?

@@ -80,6 +80,46 @@ private slots:
                                      "  RUNBELLとは", "  ﾊﾞｰｼﾞｮﾝ情報"}));
     }
 
+    // Centred with its real size (client area plus menu bar) before it is
+    // first shown, so that it needs no frame to end up in the middle; where
+    // another framed window of the program is open, as the splash is, its
+    // frame is foreseen too and the window does not move once shown.
+    void centredWithItsRealSizeBeforeItIsShown()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        auto centred = [&](const QSize &outer) {
+            return screen.topLeft() + forms::centredPosition(screen.size(), outer);
+        };
+        for (const bool otherWindowOpen : {false, true}) {
+            QWidget other;
+            if (otherWindowOpen) {
+                other.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&other));
+                QTRY_VERIFY(other.frameGeometry() != other.geometry());
+            }
+            w = new RNBLMAIN;
+            w->Form_Load();
+            const QSize real = w->size();
+            QCOMPARE(real.width(), forms::twipsToPixels(7425));
+            QCOMPARE(real.height(), forms::twipsToPixels(4320) + w->menuBar()->sizeHint().height());
+            const QPoint placed = w->pos();  // the outer corner
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QCOMPARE(w->size(), real);
+            QTRY_COMPARE(w->frameGeometry().topLeft(), centred(w->frameGeometry().size()));
+            const QSize frame = w->frameGeometry().size() - w->size();
+            if (otherWindowOpen) {
+                QCOMPARE(w->pos(), placed);  // no jump
+            } else {  // the frame was not known: one step of half the frame at most
+                QVERIFY(qAbs(w->pos().x() - placed.x()) <= (frame.width() + 1) / 2);
+                QVERIFY(qAbs(w->pos().y() - placed.y()) <= (frame.height() + 1) / 2);
+            }
+            QTest::qWait(100);
+            QCOMPARE(w->frameGeometry().topLeft(), centred(w->frameGeometry().size()));
+            closeAllWindows();
+        }
+    }
+
     void focusStartsOnTheStartButtonAndTabFollowsTheOrder()
     {
         w = openMain();
