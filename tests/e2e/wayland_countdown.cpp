@@ -26,7 +26,9 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
         forms::setUpApplication();
         SetClockSource([this] { return clock; });
-        SetShellOpener([this](const QString &command, WindowHandle) { launches << command; });
+        SetShellOpener([this](const QString &file, const QString &options, WindowHandle) {
+            launches << file + QLatin1Char(' ') + options;
+        });
         LaunchSchedule.kiddate = DateOf(QDate(2026, 3, 15));
         LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
         LaunchSchedule.kidFILE = QStringLiteral("/usr/bin/true");
