@@ -1,10 +1,14 @@
 #include "calendar.h"
 
+#include <QBoxLayout>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QPalette>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QWidget>
 
 MonthCalendar::MonthCalendar(QWidget *parent)
@@ -26,6 +30,9 @@ MonthCalendar::MonthCalendar(QWidget *parent)
         m_view->installEventFilter(this);
         m_view->viewport()->installEventFilter(this);
     }
+    putYearBeforeMonth();
+    nameForScreenReaders();
+    connect(this, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::markSelectedDayOnly);
 
     // Wired after the set-up above, which may already report a selection.
     connect(this, &QCalendarWidget::selectionChanged, this, &MonthCalendar::onSelectionChanged);
@@ -93,6 +100,65 @@ void MonthCalendar::onSelectionChanged()
     if (m_settingByProgram > 0 || m_inMouseRelease)
         return;
     picked();
+}
+
+// Qt lays the bar out as month, year ("12月 2026"); a Japanese calendar
+// reads year, then month ("2026年12月").
+void MonthCalendar::putYearBeforeMonth()
+{
+    QWidget *bar = findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+    auto *layout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
+    auto *month = findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    auto *yearEdit = findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    if (!layout || !month || !yearEdit)
+        return;
+    // The year button shows the year box's text, suffix included.
+    yearEdit->setSuffix(QStringLiteral("年"));
+    layout->removeWidget(month);
+    layout->insertWidget(layout->indexOf(yearEdit) + 1, month);
+    // Qt writes the year button's text only when the page changes.
+    const int shownMonth = monthShown();
+    setCurrentPage(yearShown(), shownMonth == 12 ? 11 : shownMonth + 1);
+    setCurrentPage(yearShown(), shownMonth);
+}
+
+// The page buttons show only arrows; the month and year buttons say what
+// they show ("12月", "2026年").
+void MonthCalendar::nameForScreenReaders()
+{
+    setAccessibleName(QStringLiteral("カレンダー"));
+    if (m_view)
+        m_view->setAccessibleName(QStringLiteral("カレンダー"));
+    const struct {
+        const char *object;
+        const char *name;
+    } parts[] = {
+        {"qt_calendar_prevmonth", "前の月"},
+        {"qt_calendar_nextmonth", "次の月"},
+        {"qt_calendar_yearedit", "年"},
+    };
+    for (const auto &part : parts)
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(part.object)))
+            w->setAccessibleName(QString::fromUtf8(part.name));
+}
+
+// Turning the page, Qt moves its cursor to the same day number in the new
+// month and marks that cell as selected, though the selected date has not
+// changed: the page would show a day as chosen that is not.
+void MonthCalendar::markSelectedDayOnly()
+{
+    if (!m_view || !m_view->selectionModel())
+        return;
+    const QDate selected = selectedDate();
+    if (selected.year() == yearShown() && selected.month() == monthShown()) {
+        // Back on the selected date's page: mark that day again (a page
+        // turned through a shorter month may have moved the cursor off it).
+        ++m_settingByProgram;
+        setSelectedDate(selected);
+        --m_settingByProgram;
+    } else {
+        m_view->selectionModel()->clearSelection();
+    }
 }
 
 void MonthCalendar::picked()
