@@ -4,12 +4,43 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QWidget>
+
+namespace {
+
+// The day grid draws its keyboard cursor as a frame much like the selection
+// mark. After a page turn the cursor sits on a day that is not selected:
+// there only the selected day may look marked, so the cursor is drawn where
+// it coincides with the selection and nowhere else.
+class SelectedDayOnlyStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (element == CE_ItemViewItem && item && (item->state & State_HasFocus)
+            && !(item->state & State_Selected)) {
+            QStyleOptionViewItem unfocused(*item);
+            unfocused.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &unfocused, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+}  // namespace
 
 MonthCalendar::MonthCalendar(QWidget *parent)
     : QCalendarWidget(parent)
@@ -29,10 +60,16 @@ MonthCalendar::MonthCalendar(QWidget *parent)
     if (m_view) {
         m_view->installEventFilter(this);
         m_view->viewport()->installEventFilter(this);
+        // Built on the application's style by name, as a proxy owns its base.
+        auto *style = new SelectedDayOnlyStyle(QApplication::style()->name());
+        style->setParent(this);
+        m_view->setStyle(style);
     }
     putYearBeforeMonth();
     nameForScreenReaders();
-    connect(this, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::markSelectedDayOnly);
+    // Queued: Qt marks the new page's cell after it reports the page change.
+    connect(this, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::markSelectedDayOnly,
+            Qt::QueuedConnection);
 
     // Wired after the set-up above, which may already report a selection.
     connect(this, &QCalendarWidget::selectionChanged, this, &MonthCalendar::onSelectionChanged);
@@ -109,13 +146,16 @@ void MonthCalendar::putYearBeforeMonth()
     QWidget *bar = findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
     auto *layout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
     auto *month = findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    auto *year = findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
     auto *yearEdit = findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
-    if (!layout || !month || !yearEdit)
+    if (!layout || !month || !year || !yearEdit || layout->indexOf(month) < 0
+        || layout->indexOf(year) < 0)
         return;
-    // The year button shows the year box's text, suffix included.
+    // The year button shows the year box's text, suffix included; the box
+    // itself appears over the button while the year is typed.
     yearEdit->setSuffix(QStringLiteral("年"));
-    layout->removeWidget(month);
-    layout->insertWidget(layout->indexOf(yearEdit) + 1, month);
+    layout->removeWidget(year);
+    layout->insertWidget(layout->indexOf(month), year);
     // Qt writes the year button's text only when the page changes.
     const int shownMonth = monthShown();
     setCurrentPage(yearShown(), shownMonth == 12 ? 11 : shownMonth + 1);

@@ -8,6 +8,7 @@
 #include "windows/forms.h"
 
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QTableView>
 #include <QToolButton>
 
@@ -165,6 +166,7 @@ private slots:
         QFETCH(QString, header);
         calendar->setCalendarDate(DateOf(date));
         auto *bar = calendar->findChild<QWidget *>("qt_calendar_navigationbar");
+        bar->layout()->activate();
         QList<QToolButton *> buttons;
         for (QToolButton *b : bar->findChildren<QToolButton *>())
             if (b->isVisible() && !b->text().isEmpty())
@@ -175,6 +177,11 @@ private slots:
         for (QToolButton *b : buttons)
             shown += b->text();
         QCOMPARE(shown, header);
+        // Between the page buttons.
+        const auto *prev = calendar->findChild<QWidget *>("qt_calendar_prevmonth");
+        const auto *next = calendar->findChild<QWidget *>("qt_calendar_nextmonth");
+        QVERIFY(prev->geometry().right() < buttons.first()->x());
+        QVERIFY(buttons.last()->geometry().right() < next->x());
     }
 
     // After the pages are turned, only the selected date may look selected.
@@ -185,16 +192,26 @@ private slots:
         auto *prev = calendar->findChild<QToolButton *>("qt_calendar_prevmonth");
         QItemSelectionModel *selection = calendar->dayView()->selectionModel();
         auto selectedDays = [&] {
+            QCoreApplication::processEvents();  // what the user sees once the page is drawn
             QStringList days;
             for (const QModelIndex &idx : selection->selectedIndexes())
                 days << idx.data().toString();
             return days;
         };
+        QTableView *view = calendar->dayView();
+        view->setFocus();
         QCOMPARE(selectedDays(), QStringList{"31"});
         QTest::mouseClick(next, Qt::LeftButton);  // February: no 31st
         QCOMPARE(selectedDays(), QStringList());
         QTest::mouseClick(next, Qt::LeftButton);  // March has one, but it is not chosen
         QCOMPARE(selectedDays(), QStringList());
+        // Nor does the keyboard cursor, left on the 28th, look like a mark.
+        QVERIFY(view->hasFocus());
+        const QRect cursor = view->visualRect(view->currentIndex());
+        QCOMPARE(view->currentIndex().data().toString(), QString("28"));
+        const QImage withFocus = view->viewport()->grab(cursor).toImage();
+        view->clearFocus();
+        QCOMPARE(view->viewport()->grab(cursor).toImage(), withFocus);
         QTest::mouseClick(prev, Qt::LeftButton);
         QTest::mouseClick(prev, Qt::LeftButton);
         QCOMPARE(calendar->monthShown(), 1);
