@@ -102,6 +102,30 @@ QMessageBox::Icon messageIcon(int style)
 
 QLocale japanese() { return QLocale(QLocale::Japanese, QLocale::Japan); }
 
+// Texts the file dialog shows that Qt 6.4's Japanese translation lacks: the
+// type of a folder moved to a class of its own and was not translated anew.
+class MissingQtTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+            if (qstrcmp(sourceText, "Folder") == 0)
+                return QStringLiteral("フォルダー");
+            if (qstrcmp(sourceText, "Drive") == 0)
+                return QStringLiteral("ドライブ");
+        }
+        return QString();  // the next translator answers
+    }
+};
+
 // Qt's own texts (the file dialog, the menu of every text box, the calendar's
 // tooltips) come from its translation files; without one they are English,
 // whatever the user's locale says. The program speaks Japanese only.
@@ -112,11 +136,14 @@ void installQtTranslation()
         return;  // already in place
     auto *translator = new QTranslator(qApp);
     translator->setObjectName(name);
-    if (translator->load(japanese(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
+    if (!translator->load(japanese(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;  // not installed: Qt's texts stay English, nothing else changes
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    // Installed last, asked first.
+    QCoreApplication::installTranslator(new MissingQtTexts(translator));
 }
 
 // Qt reports a top-level plain QWidget as a "filler", so a screen reader does

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,6 +81,13 @@ private slots:
         for (const QString &label : seen.labels)
             QVERIFY2(!label.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
                      qPrintable(label));
+    }
+
+    // The file list's type column: Qt's translation lacks the folder's type.
+    void folderTypeInJapanese()
+    {
+        QFileSystemModel model;
+        QCOMPARE(model.type(model.index(QDir::tempPath())), QStringLiteral("フォルダー"));
     }
 
     void textBoxMenuSpeaksJapanese()
