@@ -8,9 +8,9 @@ At 32 x 32 the clock is drawn pixel by pixel in a 16-colour palette:
 clock-a.xpm and clock-b.xpm, which render.sh turns into clock-a.png and
 clock-b.png. Every other size (the icon theme sizes, and the pictures a 2x
 screen asks for) is drawn from the same shapes at that size with smoothed
-edges, straight into clock-a-SIZE.png and clock-b-SIZE.png: a 32-pixel
-picture scaled up would blur or turn blocky. Run render.sh again after
-changing a shape.
+edges, straight into clock-a-SIZE.png and clock-b-SIZE.png (picture B up
+to 64 pixels, as it is only a window icon): a 32-pixel picture scaled up
+would blur or turn blocky. Run render.sh again after changing a shape.
 """
 
 import math
@@ -215,6 +215,7 @@ if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for name, hands in PICTURES.items():
         write_xpm(os.path.join(here, "clock-%s.xpm" % name), "clock_" + name, draw(*hands))
-        for size in SMOOTH_SIZES:
+        # Picture B only ever serves as a window icon, never in the icon theme.
+        for size in (n for n in SMOOTH_SIZES if name == "a" or n <= 64):
             write_png(os.path.join(here, "clock-%s-%d.png" % (name, size)),
                       draw_smooth(size, *hands))

@@ -151,15 +151,17 @@ void MonthCalendar::putYearBeforeMonth()
     if (!layout || !month || !year || !yearEdit || layout->indexOf(month) < 0
         || layout->indexOf(year) < 0)
         return;
-    // The year button shows the year box's text, suffix included; the box
-    // itself appears over the button while the year is typed.
-    yearEdit->setSuffix(QStringLiteral("年"));
     layout->removeWidget(year);
     layout->insertWidget(layout->indexOf(month), year);
-    // Qt writes the year button's text only when the page changes.
-    const int shownMonth = monthShown();
-    setCurrentPage(yearShown(), shownMonth == 12 ? 11 : shownMonth + 1);
-    setCurrentPage(yearShown(), shownMonth);
+    // Qt writes the bare number on the year button whenever the page changes
+    // or a year has been typed into the year box (which is read as a plain
+    // number, so it takes no "年" itself): the "年" goes on afterwards.
+    auto showYear = [this, year] {
+        year->setText(QString::number(yearShown()) + QStringLiteral("年"));
+    };
+    connect(this, &QCalendarWidget::currentPageChanged, year, showYear);
+    connect(yearEdit, &QAbstractSpinBox::editingFinished, year, showYear);
+    showYear();
 }
 
 // The page buttons show only arrows; the month and year buttons say what

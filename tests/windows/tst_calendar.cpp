@@ -9,6 +9,7 @@
 
 #include <QItemSelectionModel>
 #include <QLayout>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -182,6 +183,24 @@ private slots:
         const auto *next = calendar->findChild<QWidget *>("qt_calendar_nextmonth");
         QVERIFY(prev->geometry().right() < buttons.first()->x());
         QVERIFY(buttons.last()->geometry().right() < next->x());
+    }
+
+    // The year typed into the year box: the header still reads year, month.
+    void typedYearKeepsTheJapaneseHeader()
+    {
+        calendar->setCalendarDate(DateOf(QDate(2026, 12, 16)));
+        auto *yearButton = calendar->findChild<QToolButton *>("qt_calendar_yearbutton");
+        auto *yearEdit = calendar->findChild<QSpinBox *>("qt_calendar_yearedit");
+        QTest::mouseClick(yearButton, Qt::LeftButton);
+        QTRY_VERIFY(yearEdit->isVisible());
+        QCOMPARE(yearEdit->geometry().topLeft(), yearButton->geometry().topLeft());
+        yearEdit->selectAll();
+        QTest::keyClicks(yearEdit, "2030");
+        QTest::keyClick(yearEdit, Qt::Key_Return);
+        QTRY_VERIFY(yearButton->isVisible());
+        QCOMPARE(calendar->yearShown(), 2030);
+        QCOMPARE(yearButton->text(), QString("2030年"));
+        QCOMPARE(events, QStringList());
     }
 
     // After the pages are turned, only the selected date may look selected.
