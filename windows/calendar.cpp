@@ -1,10 +1,10 @@
 #include "calendar.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLocale>
-#include <QApplication>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QSpinBox>

@@ -166,7 +166,6 @@ void RNBLMAIN::nameForScreenReaders()
         entry.control->setAccessibleName(QString::fromUtf8(entry.name));
         entry.label->setBuddy(entry.control);
     }
-    Calendar1->setAccessibleName(QStringLiteral("カレンダー"));
 }
 
 void RNBLMAIN::buildMenus()
