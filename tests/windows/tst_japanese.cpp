@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -31,6 +33,7 @@ struct DialogTexts {
     QStringList buttons;
     QStringList labels;
     QString filter;
+    QStringList rows;  // name|size|type|date
 };
 
 }  // namespace
@@ -63,12 +66,40 @@ private slots:
                 if (l->isVisible() && !l->text().isEmpty())
                     seen.labels << l->text();
             seen.filter = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))->currentText();
+            // The list of the folder it opens in, once it has been read.
+            auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QAbstractItemModel *model = list->model();
+            const QModelIndex root = list->rootIndex();
+            if (QTest::qWaitFor([&] { return model->rowCount(root) > 0; }, 3000)) {
+                for (int row = 0; row < model->rowCount(root); ++row) {
+                    QStringList cells;
+                    for (int col = 0; col < 4; ++col)
+                        cells << model->index(row, col, root).data().toString();
+                    seen.rows << cells.join(QLatin1Char('|'));
+                }
+            }
             dialog->reject();
         });
+        // The dialog opens in the working folder: one file and one folder there.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QDir(folder.path()).mkdir(QStringLiteral("資料"));
+        QFile file(folder.filePath(QStringLiteral("週報.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));  // after the write, or the write sets the time
+        file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(9, 5)),
+                         QFileDevice::FileModificationTime);
+        file.close();
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder.path());
         CommonDialog dialog;
         dialog.setFlags(CommonDialog::HideReadOnly | CommonDialog::PathMustExist
                         | CommonDialog::FileMustExist);
-        QVERIFY(dialog.ShowOpen(nullptr));
+        const bool shown = dialog.ShowOpen(nullptr);
+        QDir::setCurrent(before);
+        QVERIFY(shown);
         QVERIFY2(found, "no file dialog came up");
         QVERIFY(dialog.fileName().isEmpty());
 
@@ -76,6 +107,13 @@ private slots:
         QVERIFY2(seen.buttons.contains(QStringLiteral("開く(&O)")), qPrintable(seen.buttons.join('|')));
         QVERIFY2(seen.buttons.contains(QStringLiteral("キャンセル")), qPrintable(seen.buttons.join('|')));
         QVERIFY2(seen.filter.startsWith(QStringLiteral("すべてのファイル")), qPrintable(seen.filter));
+        // Dates in Japanese form and the folder's type in Japanese, not
+        // "16 Dec 2026 09:05:00" and "Folder". (A file's type comes from the
+        // machine's MIME database.)
+        QVERIFY2(seen.rows.filter(QRegularExpression(QStringLiteral("^週報\\.txt\\|2\\.00 KiB\\|.+\\|2026/12/16 9:05$"))).size() == 1,
+                 qPrintable(seen.rows.join(QStringLiteral("; "))));
+        QVERIFY2(seen.rows.filter(QRegularExpression(QStringLiteral("^資料\\|\\|フォルダー\\|2026/"))).size() == 1,
+                 qPrintable(seen.rows.join(QStringLiteral("; "))));
         // "Look in:", "File name:", "Files of type:" and the like.
         QVERIFY(!seen.labels.isEmpty());
         for (const QString &label : seen.labels)
