@@ -1,11 +1,46 @@
 #include "calendar.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QWidget>
+
+namespace {
+
+// The day grid draws its keyboard cursor as a frame much like the selection
+// mark. After a page turn the cursor sits on a day that is not selected:
+// there only the selected day may look marked, so the cursor is drawn where
+// it coincides with the selection and nowhere else.
+class SelectedDayOnlyStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (element == CE_ItemViewItem && item && (item->state & State_HasFocus)
+            && !(item->state & State_Selected)) {
+            QStyleOptionViewItem unfocused(*item);
+            unfocused.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &unfocused, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+}  // namespace
 
 MonthCalendar::MonthCalendar(QWidget *parent)
     : QCalendarWidget(parent)
@@ -25,7 +60,16 @@ MonthCalendar::MonthCalendar(QWidget *parent)
     if (m_view) {
         m_view->installEventFilter(this);
         m_view->viewport()->installEventFilter(this);
+        // Built on the application's style by name, as a proxy owns its base.
+        auto *style = new SelectedDayOnlyStyle(QApplication::style()->name());
+        style->setParent(this);
+        m_view->setStyle(style);
     }
+    putYearBeforeMonth();
+    nameForScreenReaders();
+    // Queued: Qt marks the new page's cell after it reports the page change.
+    connect(this, &QCalendarWidget::currentPageChanged, this, &MonthCalendar::markSelectedDayOnly,
+            Qt::QueuedConnection);
 
     // Wired after the set-up above, which may already report a selection.
     connect(this, &QCalendarWidget::selectionChanged, this, &MonthCalendar::onSelectionChanged);
@@ -93,6 +137,70 @@ void MonthCalendar::onSelectionChanged()
     if (m_settingByProgram > 0 || m_inMouseRelease)
         return;
     picked();
+}
+
+// Qt lays the bar out as month, year ("12月 2026"); a Japanese calendar
+// reads year, then month ("2026年12月").
+void MonthCalendar::putYearBeforeMonth()
+{
+    QWidget *bar = findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+    auto *layout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
+    auto *month = findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    auto *year = findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    auto *yearEdit = findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    if (!layout || !month || !year || !yearEdit || layout->indexOf(month) < 0
+        || layout->indexOf(year) < 0)
+        return;
+    layout->removeWidget(year);
+    layout->insertWidget(layout->indexOf(month), year);
+    // Qt writes the bare number on the year button whenever the page changes
+    // or a year has been typed into the year box (which is read as a plain
+    // number, so it takes no "年" itself): the "年" goes on afterwards.
+    auto showYear = [this, year] {
+        year->setText(QString::number(yearShown()) + QStringLiteral("年"));
+    };
+    connect(this, &QCalendarWidget::currentPageChanged, year, showYear);
+    connect(yearEdit, &QAbstractSpinBox::editingFinished, year, showYear);
+    showYear();
+}
+
+// The page buttons show only arrows; the month and year buttons say what
+// they show ("12月", "2026年").
+void MonthCalendar::nameForScreenReaders()
+{
+    setAccessibleName(QStringLiteral("カレンダー"));
+    if (m_view)
+        m_view->setAccessibleName(QStringLiteral("カレンダー"));
+    const struct {
+        const char *object;
+        const char *name;
+    } parts[] = {
+        {"qt_calendar_prevmonth", "前の月"},
+        {"qt_calendar_nextmonth", "次の月"},
+        {"qt_calendar_yearedit", "年"},
+    };
+    for (const auto &part : parts)
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(part.object)))
+            w->setAccessibleName(QString::fromUtf8(part.name));
+}
+
+// Turning the page, Qt moves its cursor to the same day number in the new
+// month and marks that cell as selected, though the selected date has not
+// changed: the page would show a day as chosen that is not.
+void MonthCalendar::markSelectedDayOnly()
+{
+    if (!m_view || !m_view->selectionModel())
+        return;
+    const QDate selected = selectedDate();
+    if (selected.year() == yearShown() && selected.month() == monthShown()) {
+        // Back on the selected date's page: mark that day again (a page
+        // turned through a shorter month may have moved the cursor off it).
+        ++m_settingByProgram;
+        setSelectedDate(selected);
+        --m_settingByProgram;
+    } else {
+        m_view->selectionModel()->clearSelection();
+    }
 }
 
 void MonthCalendar::picked()

@@ -5,8 +5,13 @@
 // weekday names, weeks from Sunday, no week numbers. It can show every day
 // the program's date value can hold (years 100 to 9999).
 //
-// The calendar colour tints the navigation bar at the top (month and year)
-// and the highlight of the selected day, so the mode colour is seen at once.
+// The calendar colour tints the navigation bar at the top (year and month,
+// in Japanese order: "2026年" "12月") and the highlight of the selected day,
+// so the mode colour is seen at once. Only the selected day is marked: a page
+// of another month shows no day as chosen.
+//
+// A screen reader hears it as "カレンダー", with "前の月" and "次の月" for the
+// page buttons.
 //
 // Two notifications report the user's own picks, never the program's
 // setCalendarDate or setCalendarColour:
@@ -49,6 +54,9 @@ protected:
 private:
     void picked();
     void onSelectionChanged();
+    void putYearBeforeMonth();
+    void nameForScreenReaders();
+    void markSelectedDayOnly();
 
     QTableView *m_view = nullptr;
     QColor m_colour;

@@ -1,9 +1,13 @@
 // The toolkit layer over Qt Widgets.
 #include "forms.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMargins>
 #include <QMainWindow>
@@ -12,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace forms {
@@ -123,6 +128,69 @@ QMessageBox::Icon messageIcon(int style)
     }
 }
 
+QLocale japanese() { return QLocale(QLocale::Japanese, QLocale::Japan); }
+
+// Texts the file dialog shows that Qt 6.4's Japanese translation lacks: the
+// type of a folder moved to a class of its own and was not translated anew.
+class MissingQtTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+            if (qstrcmp(sourceText, "Folder") == 0)
+                return QStringLiteral("フォルダー");
+            if (qstrcmp(sourceText, "Drive") == 0)
+                return QStringLiteral("ドライブ");
+        }
+        return QString();  // the next translator answers
+    }
+};
+
+// Qt's own texts (the file dialog, the menu of every text box, the calendar's
+// tooltips) come from its translation files; without one they are English,
+// whatever the user's locale says. The program speaks Japanese only.
+void installQtTranslation()
+{
+    const QString name = QStringLiteral("qtbase_ja");
+    if (qApp->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
+        return;  // already in place
+    auto *translator = new QTranslator(qApp);
+    translator->setObjectName(name);
+    if (!translator->load(japanese(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;  // not installed: Qt's texts stay English, nothing else changes
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    // Installed last, asked first.
+    QCoreApplication::installTranslator(new MissingQtTexts(translator));
+}
+
+// Qt reports a top-level plain QWidget as a "filler", so a screen reader does
+// not announce the splash, the countdown or the description window as
+// windows. Main windows and dialogs Qt reports properly itself.
+QAccessibleInterface *plainWindowAccessible(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    // Asked once per class up the hierarchy: answer for the object's own class.
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (!widget->isWindow() || widget->windowType() != Qt::Window
+        || qobject_cast<QMainWindow *>(widget) || qobject_cast<QDialog *>(widget))
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
 }  // namespace
 
 void setUpApplication()
@@ -130,7 +198,9 @@ void setUpApplication()
     installFontSubstitutions();
     // The calendar's month and weekday names follow the default locale; the
     // machine may have no Japanese locale at all.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QLocale::setDefault(japanese());
+    installQtTranslation();
+    QAccessible::installFactory(plainWindowAccessible);  // Qt keeps one of each
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(clockIcon(0));
     QApplication::setFont(font(faces::PGothic, 9));
@@ -237,8 +307,24 @@ int messageBox(QWidget *parent, const QString &text, int style)
 
 QIcon clockIcon(int picture)
 {
-    return QIcon(picture == 1 ? QStringLiteral(":/icons/clock-b.png")
-                              : QStringLiteral(":/icons/clock-a.png"));
+    // One drawing per size a task bar, a window list or a 2x screen asks for,
+    // so that nothing is scaled: the 32-pixel picture is the hand-set
+    // original, the others are drawn at their own size. Larger sizes are left
+    // to the icon theme: the countdown sends its icon to the desktop every
+    // second it alternates.
+    const QString name = picture == 1 ? QStringLiteral(":/icons/clock-b") : QStringLiteral(":/icons/clock-a");
+    QIcon icon;
+    for (int size : {16, 22, 24, 48, 64}) {
+        // With the size given, the file is read only when that size is drawn.
+        icon.addFile(QStringLiteral("%1-%2.png").arg(name).arg(size), QSize(size, size));
+    }
+    icon.addFile(name + QStringLiteral(".png"), QSize(32, 32));
+    return icon;
+}
+
+QPixmap clockPicture(const QWidget *widget, int picture)
+{
+    return clockIcon(picture).pixmap(QSize(32, 32), widget->devicePixelRatioF());
 }
 
 QTimer *intervalTimer(QObject *owner, int milliseconds)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -48,9 +49,11 @@ enum MessageStyle {
 };
 
 // Application-wide set-up, once before the first window: the Japanese font
-// substitutions, the Japanese locale for the calendar, the program ending
-// with its last window, the clock as the program's icon, and "ＭＳ Ｐゴシック"
-// 9 point as the default font of every control without a font of its own.
+// substitutions, the Japanese locale for the calendar, Qt's own Japanese
+// texts, the splash and countdown reported to screen readers as windows, the
+// program ending with its last window, the clock as the program's icon, and
+// "ＭＳ Ｐゴシック" 9 point as the default font of every control without a
+// font of its own.
 void setUpApplication();
 
 // 1440 twips to the inch, 15 to the logical pixel at 96 dpi.
@@ -91,8 +94,11 @@ QPoint centredPosition(const QSize &screen, const QSize &outer);
 int messageBox(QWidget *parent, const QString &text, int style);
 
 // The clock pictures: 0 is the program's icon, 1 the same clock with its
-// hands moved.
+// hands moved. Each carries the sizes 16 to 64 pixels.
 QIcon clockIcon(int picture = 0);
+// The 32 x 32 clock picture for a picture box, at the widget's device pixel
+// ratio: on a 2x screen it is the 64-pixel drawing, not the 32 scaled up.
+QPixmap clockPicture(const QWidget *widget, int picture = 0);
 
 // An interval timer that keeps its interval: Qt's default coarse timers may
 // fire up to 5 % early, which adds up where ticks are counted. Started at once.

@@ -29,6 +29,18 @@ QString dateWithWeekday(DateTime date)
     return FormatValue(date, QStringLiteral("YYYY/MM/DD")) + WeekdayLabel(date);
 }
 
+// The width of the widest "HH:MM:SS" in a face, in twips.
+double widestTimeTwips(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const QString two(2, QLatin1Char(digit));
+        widest = qMax(widest, metrics.horizontalAdvance(two + ':' + two + ':' + two));
+    }
+    return widest * 15.0;  // 15 twips to the pixel
+}
+
 }  // namespace
 
 RNBLBOX::RNBLBOX(QWidget *parent) : QWidget(parent)
@@ -45,6 +57,9 @@ RNBLBOX::RNBLBOX(QWidget *parent) : QWidget(parent)
 
 void RNBLBOX::createControls()
 {
+    // The caption changes every second (a clock, or the countdown when
+    // minimised): a screen reader gets a name that stays.
+    setAccessibleName(QStringLiteral("RUNBELL タイマー起動中"));
     const QFont title = forms::font(PGothic, 12, true, true);
     const QFont pgothicBold = forms::font(PGothic, 12, true);
     const QFont gothicBold = forms::font(Gothic, 12, true);
@@ -53,10 +68,14 @@ void RNBLBOX::createControls()
     setTextColour(Label3, ButtonText);
     Label2 = forms::label(this, QStringLiteral("Label2"), QStringLiteral("現在日時:"), forms::twipsRect(120, 480, 1095, 240), pgothicBold, true);
     Label4_3 = forms::label(this, QStringLiteral("Label4_3"), QString(), forms::twipsRect(1320, 480, 1890, 240), gothicBold, true);
-    Label4_0 = forms::label(this, QStringLiteral("Label4_0"), QString(), forms::twipsRect(3240, 480, 945, 240), pgothicBold, true);
+    // The times in the IPA face would end on the window's right border at the
+    // layout's place: they keep the layout's 120-twip margin there, as the
+    // texts do on the left, at a place that fits the widest time.
+    const double timeLeft = qMin(3240.0, 4320.0 - 120.0 - widestTimeTwips(pgothicBold));
+    Label4_0 = forms::label(this, QStringLiteral("Label4_0"), QString(), forms::twipsRect(timeLeft, 480, 945, 240), pgothicBold, true);
     Label4_5 = forms::label(this, QStringLiteral("Label4_5"), QStringLiteral("起動日時:"), forms::twipsRect(120, 720, 1170, 240), gothicBold, true);
     Label4_2 = forms::label(this, QStringLiteral("Label4_2"), QString(), forms::twipsRect(1320, 720, 1890, 240), gothicBold, true);
-    Label4_1 = forms::label(this, QStringLiteral("Label4_1"), QString(), forms::twipsRect(3240, 720, 945, 240), pgothicBold, true);
+    Label4_1 = forms::label(this, QStringLiteral("Label4_1"), QString(), forms::twipsRect(timeLeft, 720, 945, 240), pgothicBold, true);
 
     Label1 = forms::label(this, QStringLiteral("Label1"), QString(), forms::twipsRect(0, 960, 4335, 495), forms::font(PGothic, 9.75), false);
     Label1->setAlignment(Qt::AlignCenter);
@@ -73,7 +92,7 @@ void RNBLBOX::createControls()
         auto *holder = new QLabel(this);
         holder->setObjectName(QStringLiteral("Picture1_%1").arg(i));
         holder->setGeometry(forms::twipsRect(i == 0 ? 0 : 600, 1320, 615, 615));
-        holder->setPixmap(pictures[i].pixmap(32, 32));
+        holder->setPixmap(forms::clockPicture(this, i));
         holder->hide();
         (i == 0 ? Picture1_0 : Picture1_1) = holder;
     }

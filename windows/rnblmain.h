@@ -85,6 +85,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void nameForScreenReaders();
     void setTabOrder();
     void wireEvents();
     void keyRing(MaskEdBox *next, int &keyAscii);

@@ -1,5 +1,5 @@
-// RNBLMAIN: the controls and menus, where they sit and how they look, and the
-// tab order.
+// RNBLMAIN: the controls and menus, where they sit and how they look, their
+// names for screen readers, and the tab order.
 #include "rnblmain.h"
 
 #include "calendar.h"
@@ -88,12 +88,18 @@ void RNBLMAIN::buildControls()
     Option3 = new QRadioButton(QStringLiteral("今日の日付を表示"), Frame2);
     Option3->setObjectName(QStringLiteral("Option3"));
     Option3->setGeometry(twipsRect(120, 240, 1815, 255));
-    Option3->setFont(this->font());
+    // The window's own 9-point face: left to inherit, the buttons would take
+    // the frame's 8.25-point caption face.
+    Option3->setFont(font(PGothic, 9));
     forms::setForeColour(Option3, forms::colour(Navy));
+    // The frame's caption and top line take more height in the IPA face than
+    // the layout gives them: the first button goes just below, not through.
+    if (Option3->y() < Frame2->contentsRect().top())
+        Option3->move(Option3->x(), Frame2->contentsRect().top());
     Option4 = new QRadioButton(QStringLiteral("起動日を表示"), Frame2);
     Option4->setObjectName(QStringLiteral("Option4"));
     Option4->setGeometry(twipsRect(120, 600, 1695, 255));
-    Option4->setFont(this->font());
+    Option4->setFont(font(PGothic, 9));
     forms::setForeColour(Option4, forms::colour(Maroon));
 
     Text2 = new QLineEdit(QStringLiteral("Text2"), surface);
@@ -132,6 +138,34 @@ void RNBLMAIN::buildControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(200);
+
+    nameForScreenReaders();
+}
+
+// A screen reader names a box by its label, and a lone "年" or a box's
+// content ("26") says nothing: each box gets a name that says which value it
+// holds, and its unit label points at it. The caption is a clock and changes
+// every second, so the window keeps a name of its own.
+void RNBLMAIN::nameForScreenReaders()
+{
+    setAccessibleName(QStringLiteral("RUNBELL"));
+    const struct {
+        QWidget *control;
+        QLabel *label;
+        const char *name;
+    } named[] = {
+        {MaskEdBox1, Label1[5], "起動日 年"},
+        {MaskEdBox2, Label1[4], "起動日 月"},
+        {MaskEdBox3, Label1[3], "起動日 日"},
+        {MaskEdBox4, Label1[0], "起動時刻 時"},
+        {MaskEdBox5, Label1[1], "起動時刻 分"},
+        {Text2, Label1[15], "起動ファイル名"},
+        {Text1, Label1[13], "起動オプション"},
+    };
+    for (const auto &entry : named) {
+        entry.control->setAccessibleName(QString::fromUtf8(entry.name));
+        entry.label->setBuddy(entry.control);
+    }
 }
 
 void RNBLMAIN::buildMenus()

@@ -19,6 +19,8 @@ RNBLTITLE::RNBLTITLE(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RNBLTITLE"));
     setWindowTitle(QStringLiteral("RNBLTITLE"));
+    // Its caption is the window's name, which means nothing to a listener.
+    setAccessibleName(QStringLiteral("RUNBELL 起動中"));
     forms::setUpWindow(this, 1560, 1260, forms::WindowKind{false, false, false});
 
     // Created first, so it lies behind the strip and the picture: the name
@@ -31,7 +33,8 @@ RNBLTITLE::RNBLTITLE(QWidget *parent) : QWidget(parent)
     Picture1->setGeometry(forms::twipsRect(480, 0, 615, 615));
     Picture1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Picture1->setAlignment(Qt::AlignCenter);
-    Picture1->setPixmap(forms::clockIcon(0).pixmap(32, 32));
+    Picture1->setPixmap(forms::clockPicture(this, 0));
+    Picture1->setAccessibleName(QStringLiteral("目覚まし時計"));
     forms::setBackColour(Picture1, forms::colour(forms::colours::White));
 
     Label2 = forms::label(this, QStringLiteral("Ver 1.2"), forms::twipsRect(0, 960, 1575, 375),

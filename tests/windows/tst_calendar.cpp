@@ -7,6 +7,9 @@
 #include "windows/calendar.h"
 #include "windows/forms.h"
 
+#include <QItemSelectionModel>
+#include <QLayout>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -146,6 +149,94 @@ private slots:
         QCOMPARE(calendar->monthShown(), 7);
         QCOMPARE(events, QStringList());
         QCOMPARE(calendar->calendarDate(), DateOf(QDate(2025, 6, 15)));
+    }
+
+    // Left to right as the bar shows it: year, then month.
+    void headerReadsYearThenMonth_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("December") << QDate(2026, 12, 16) << "2026年12月";
+        QTest::newRow("January") << QDate(2027, 1, 1) << "2027年1月";
+        QTest::newRow("three-digit year") << QDate(205, 6, 20) << "205年6月";
+    }
+
+    void headerReadsYearThenMonth()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, header);
+        calendar->setCalendarDate(DateOf(date));
+        auto *bar = calendar->findChild<QWidget *>("qt_calendar_navigationbar");
+        bar->layout()->activate();
+        QList<QToolButton *> buttons;
+        for (QToolButton *b : bar->findChildren<QToolButton *>())
+            if (b->isVisible() && !b->text().isEmpty())
+                buttons << b;
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
+        QString shown;
+        for (QToolButton *b : buttons)
+            shown += b->text();
+        QCOMPARE(shown, header);
+        // Between the page buttons.
+        const auto *prev = calendar->findChild<QWidget *>("qt_calendar_prevmonth");
+        const auto *next = calendar->findChild<QWidget *>("qt_calendar_nextmonth");
+        QVERIFY(prev->geometry().right() < buttons.first()->x());
+        QVERIFY(buttons.last()->geometry().right() < next->x());
+    }
+
+    // The year typed into the year box: the header still reads year, month.
+    void typedYearKeepsTheJapaneseHeader()
+    {
+        calendar->setCalendarDate(DateOf(QDate(2026, 12, 16)));
+        auto *yearButton = calendar->findChild<QToolButton *>("qt_calendar_yearbutton");
+        auto *yearEdit = calendar->findChild<QSpinBox *>("qt_calendar_yearedit");
+        QTest::mouseClick(yearButton, Qt::LeftButton);
+        QTRY_VERIFY(yearEdit->isVisible());
+        QCOMPARE(yearEdit->geometry().topLeft(), yearButton->geometry().topLeft());
+        yearEdit->selectAll();
+        QTest::keyClicks(yearEdit, "2030");
+        QTest::keyClick(yearEdit, Qt::Key_Return);
+        QTRY_VERIFY(yearButton->isVisible());
+        QCOMPARE(calendar->yearShown(), 2030);
+        QCOMPARE(yearButton->text(), QString("2030年"));
+        QCOMPARE(events, QStringList());
+    }
+
+    // After the pages are turned, only the selected date may look selected.
+    void onlyTheSelectedDayLooksSelected()
+    {
+        calendar->setCalendarDate(DateOf(QDate(2027, 1, 31)));
+        auto *next = calendar->findChild<QToolButton *>("qt_calendar_nextmonth");
+        auto *prev = calendar->findChild<QToolButton *>("qt_calendar_prevmonth");
+        QItemSelectionModel *selection = calendar->dayView()->selectionModel();
+        auto selectedDays = [&] {
+            QCoreApplication::processEvents();  // what the user sees once the page is drawn
+            QStringList days;
+            for (const QModelIndex &idx : selection->selectedIndexes())
+                days << idx.data().toString();
+            return days;
+        };
+        QTableView *view = calendar->dayView();
+        view->setFocus();
+        QCOMPARE(selectedDays(), QStringList{"31"});
+        QTest::mouseClick(next, Qt::LeftButton);  // February: no 31st
+        QCOMPARE(selectedDays(), QStringList());
+        QTest::mouseClick(next, Qt::LeftButton);  // March has one, but it is not chosen
+        QCOMPARE(selectedDays(), QStringList());
+        // Nor does the keyboard cursor, left on the 28th, look like a mark.
+        QVERIFY(view->hasFocus());
+        const QRect cursor = view->visualRect(view->currentIndex());
+        QCOMPARE(view->currentIndex().data().toString(), QString("28"));
+        const QImage withFocus = view->viewport()->grab(cursor).toImage();
+        view->clearFocus();
+        QCOMPARE(view->viewport()->grab(cursor).toImage(), withFocus);
+        QTest::mouseClick(prev, Qt::LeftButton);
+        QTest::mouseClick(prev, Qt::LeftButton);
+        QCOMPARE(calendar->monthShown(), 1);
+        QCOMPARE(selectedDays(), QStringList{"31"});
+        QCOMPARE(events, QStringList());
+        QCOMPARE(calendar->calendarDate(), DateOf(QDate(2027, 1, 31)));
     }
 };
 
