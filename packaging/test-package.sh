@@ -45,7 +45,7 @@ has_entry() {
   return 1
 }
 for want in "libqt6core6 (>= 6.4)" "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)" \
-            libglib2.0-0 xdg-utils fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
+            libglib2.0-0 shared-mime-info fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
   has_entry "$want" || fail "Depends lacks '$want'"
 done
 
