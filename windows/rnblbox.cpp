@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -22,6 +23,23 @@ void setTextColour(QWidget *widget, quint32 value)
 {
     forms::setForeColour(widget, forms::colour(value));
 }
+
+// The icon with its pictures drawn once. The minimised window changes its
+// icon every second, and an icon that leaves its sizes open is drawn afresh
+// at each change, in every size the window system is offered.
+QIcon fixedSizes(const QIcon &source)
+{
+    QList<QSize> sizes = source.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(32, 32)};
+    QIcon fixed;
+    for (const QSize &size : sizes)
+        fixed.addPixmap(source.pixmap(size));
+    return fixed;
+}
+
+// How long the window waits after handing the file over before it closes.
+constexpr unsigned long LaunchHeadStartMs = 20;
 
 // Fifths of a second since the epoch: the slots of a tick every 200 ms.
 qint64 BlinkSlotOf(const QDateTime &moment)
@@ -73,7 +91,7 @@ void RNBLBOX::createControls()
 
     // The two pictures only hold the icons the minimised window alternates.
     for (int i = 0; i < 2; ++i) {
-        pictures[i] = forms::clockIcon(i);
+        pictures[i] = fixedSizes(forms::clockIcon(i));
         auto *holder = new QLabel(this);
         holder->setObjectName(QStringLiteral("Picture1_%1").arg(i));
         holder->setGeometry(forms::twipsRect(i == 0 ? 0 : 600, 1320, 615, 615));
@@ -179,6 +197,10 @@ void RNBLBOX::launchFile()
     setCaption(schedule.kidFILE + QLatin1Char(' ') + schedule.kidopt + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
     IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
+    // The launched program exists now but still waits for a processor; on a
+    // busy machine the closing, and the end of the program that follows,
+    // would take one from it. Stepping aside for a moment lets it start first.
+    QThread::msleep(LaunchHeadStartMs);
     if (self)
         close();
 }
