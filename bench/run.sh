@@ -5,7 +5,7 @@
 #
 #   bench/run.sh BUILD_DIR
 #
-# Environment (defaults in brackets): BENCH_LAUNCHES [5] launches,
+# Environment (defaults in brackets): BENCH_LAUNCHES [7] launches,
 # BENCH_IDLE_RUNS [3] idle and memory runs, BENCH_IDLE_SECONDS [60],
 # BENCH_STARTUPS [7] start-ups of each program, BENCH_TICK_RUNS [3],
 # BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample.
@@ -27,7 +27,7 @@ for program in "$runbell" "$tools"/runbell-{probe,floor-timer,floor-label,ticks,
     [ -x "$program" ] || { echo "bench: $program is missing; build first" >&2; exit 1; }
 done
 
-LAUNCHES=${BENCH_LAUNCHES:-5}
+LAUNCHES=${BENCH_LAUNCHES:-7}
 IDLE_RUNS=${BENCH_IDLE_RUNS:-3}
 IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60}
 STARTUPS=${BENCH_STARTUPS:-7}
@@ -127,41 +127,82 @@ start_timer() {
     box=$(find_window '^起動 ' 10 any) || { say "no minimised countdown"; return 1; }
 }
 
-# Idle cost and memory: RUNBELL counts down, minimised, to a moment a day
-# ahead, in the machine's own time zone, while the two floors run beside it:
-# the 200 ms label timer (minimised too) and the window with one Japanese
-# label. CPU time over the same $1 s; peak RSS once splash, main window and
-# countdown are all behind RUNBELL.
+# Resident memory of a process by what is mapped: one line "KiB name" per
+# file (its base name), [heap], [anon] (other anonymous memory) and so on.
+smaps_by_mapping() {  # pid
+    awk '
+        /^[0-9a-f]+-[0-9a-f]+ / { name = NF >= 6 ? $6 : "[anon]"; sub(/.*\//, "", name); next }
+        /^Rss:/ { rss[name] += $2 }
+        END { for (n in rss) if (rss[n] > 0) print rss[n], n }
+    ' "/proc/$1/smaps" 2>/dev/null
+}
+
+# Where RUNBELL's resident memory exceeds the floor's, mapping by mapping,
+# largest first: the lines that add up to the difference in peak RSS.
+memory_account() {  # runbell-pid floor-pid
+    local a=$ROOT/smaps.runbell f=$ROOT/smaps.floor
+    smaps_by_mapping "$1" >"$a"
+    smaps_by_mapping "$2" >"$f"
+    awk '
+        FNR == NR { floor[$2] = $1; next }
+        { mine[$2] = $1 }
+        END {
+            for (n in mine) d[n] = mine[n] - floor[n]
+            for (n in floor) if (!(n in mine)) d[n] = -floor[n]
+            for (n in d) { total += d[n]; if (d[n] >= 256 || d[n] <= -256) printf "%8.2f MiB  %s\n", d[n] / 1024, n }
+            printf "%8.2f MiB  total (RSS now: %.1f against %.1f MiB)\n", total / 1024, sum(mine) / 1024, sum(floor) / 1024
+        }
+        function sum(a,    n, t) { for (n in a) t += a[n]; return t }
+    ' "$f" "$a" | sort -rn
+}
+
+# Idle cost and memory, two pairs side by side over the same $1 s: RUNBELL
+# counting down, minimised, to a moment a day ahead (in the machine's own
+# time zone) beside the 200 ms label timer, minimised too; and a second
+# RUNBELL left in its main window beside the same timer shown. The window
+# with one Japanese label runs too, for memory: RUNBELL's peak RSS is taken
+# once splash, main window and countdown are all behind it, and the main
+# window's resident memory is set against the floor's mapping by mapping.
 idle_run() {  # seconds
-    local run
+    local run main_run
     run=$(mktemp -d "$ROOT/idle.XXXX")
+    main_run=$(mktemp -d "$ROOT/main.XXXX")
     local now=$(date +%s)
     write_store "$run" $(((now / 60 + 1) * 60 + 86400)) "${TZ:-}"
+    write_store "$main_run" $(((now / 60 + 1) * 60 + 86400)) "${TZ:-}"
     XDG_CONFIG_HOME=$run/config "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
     local floor_timer=$!
+    "$tools/runbell-floor-timer" >/dev/null 2>&1 &
+    local floor_shown=$!
     "$tools/runbell-floor-label" >/dev/null 2>&1 &
     local floor_label=$!
-    PIDS+=($pid $floor_timer $floor_label)
+    PIDS+=($pid $floor_timer $floor_shown $floor_label)
     start_timer || return 1
+    # Only now the second copy: one main window at a time for start_timer.
+    XDG_CONFIG_HOME=$main_run/config "$runbell" >"$main_run/runbell.log" 2>&1 &
+    local main_pid=$!
+    PIDS+=($main_pid)
+    find_window '^現在 ' 20 >/dev/null || { say "no main window for the idle run"; return 1; }
     sleep 2
-    local a0 f0 a1 f1
-    a0=$(cpu_ns "$pid")
-    f0=$(cpu_ns "$floor_timer")
+    local a0 f0 m0 s0 a1 f1 m1 s1
+    read -r a0 f0 m0 s0 <<<"$(for p in $pid $floor_timer $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
     sleep "$1"
-    a1=$(cpu_ns "$pid")
-    f1=$(cpu_ns "$floor_timer")
-    local ms_a ms_f
-    ms_a=$(awk -v a="$a0" -v b="$a1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
-    ms_f=$(awk -v a="$f0" -v b="$f1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
-    sample idle runbell "$ms_a"
-    sample idle floor "$ms_f"
+    read -r a1 f1 m1 s1 <<<"$(for p in $pid $floor_timer $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
+    ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) / 1e6 }'; }
+    sample idle runbell "$(ms "$a0" "$a1")"
+    sample idle floor "$(ms "$f0" "$f1")"
+    sample mainidle runbell "$(ms "$m0" "$m1")"
+    sample mainidle floor "$(ms "$s0" "$s1")"
     sample memory runbell "$(awk -v k="$(peak_kb "$pid")" 'BEGIN { printf "%.1f", k / 1024 }')"
     sample memory floor "$(awk -v k="$(peak_kb "$floor_label")" 'BEGIN { printf "%.1f", k / 1024 }')"
-    say "idle: RUNBELL ${ms_a} ms, floor ${ms_f} ms of CPU in $1 s"
-    kill "$pid" "$floor_timer" "$floor_label" 2>/dev/null
-    wait "$pid" "$floor_timer" "$floor_label" 2>/dev/null
+    say "idle: countdown $(ms "$a0" "$a1") ms (floor $(ms "$f0" "$f1") ms), main window $(ms "$m0" "$m1") ms (floor $(ms "$s0" "$s1") ms) of CPU in $1 s"
+    if [ ! -s "$ROOT/memory.account" ]; then
+        memory_account "$main_pid" "$floor_label" >"$ROOT/memory.account"
+    fi
+    kill "$pid" "$main_pid" "$floor_timer" "$floor_shown" "$floor_label" 2>/dev/null
+    wait "$pid" "$main_pid" "$floor_timer" "$floor_shown" "$floor_label" 2>/dev/null
     return 0
 }
 
@@ -253,7 +294,12 @@ for i in $(seq "$LAUNCHES"); do launch_with_retry 8; done
 say "long countdown: $TICK_RUNS runs of $TICKS ticks"
 tick_runs
 
-# The table.
+# Where the memory goes, then the table.
+if [ -s "$ROOT/memory.account" ]; then
+    echo "resident memory, main window open, against the floor window (mappings differing by 0.25 MiB or more):"
+    cat "$ROOT/memory.account"
+    echo
+fi
 awk -v idle="$IDLE_SECONDS" -v ticks="$TICKS" '
 function median(list, n,    i, j, t, a) {
     for (i = 1; i <= n; i++) a[i] = list[i]
@@ -268,22 +314,29 @@ function stats(fig, side, out,    n, i, l) {
     for (i = 1; i <= n; i++) l[i] = value[fig, side, i]
     out["n"] = n; out["med"] = median(l, n); out["max"] = maximum(l, n)
 }
-function row(fig, label, unit, goal, kind, limit,    a, f, ratio, met, verdict) {
+# kind "excess": median <= floor median + a, max <= floor max + b, over at
+# least n runs; "ratio": median / floor median <= a; "every": max <= a.
+function row(fig, label, unit, goal, kind, a_, b_, n_,    a, f, versus, met) {
     stats(fig, "runbell", a); stats(fig, "floor", f)
-    if (!a["n"]) { printf "%-38s %s\n", label, "no successful run"; return }
-    ratio = (f["n"] && f["med"] > 0) ? sprintf("%.2f", a["med"] / f["med"]) : "-"
-    if (kind == "every") met = a["max"] <= limit
-    else if (kind == "ratio") met = (ratio != "-" && a["med"] / f["med"] <= limit)
-    else met = a["max"] <= limit
-    printf "%-38s %4d %9.2f %9.2f  %9s %9s %6s  %-20s %s\n", label " (" unit ")", a["n"], a["med"], a["max"],
-        f["n"] ? sprintf("%.2f", f["med"]) : "-", f["n"] ? sprintf("%.2f", f["max"]) : "-", ratio, goal, met ? "yes" : "NO"
+    if (!a["n"]) { printf "%-34s %s\n", label, "no successful run"; return }
+    if (kind == "excess") {
+        versus = f["n"] ? sprintf("%+.2f/%+.2f", a["med"] - f["med"], a["max"] - f["max"]) : "-"
+        met = f["n"] && a["n"] >= n_ && a["med"] <= f["med"] + a_ && a["max"] <= f["max"] + b_
+    } else {
+        versus = (f["n"] && f["med"] > 0) ? sprintf("x%.2f", a["med"] / f["med"]) : "-"
+        if (kind == "ratio") met = (versus != "-" && a["med"] / f["med"] <= a_)
+        else met = a["max"] <= a_
+    }
+    printf "%-34s %4d %9.2f %9.2f  %9s %9s %13s  %-30s %s\n", label " (" unit ")", a["n"], a["med"], a["max"],
+        f["n"] ? sprintf("%.2f", f["med"]) : "-", f["n"] ? sprintf("%.2f", f["max"]) : "-", versus, goal, met ? "yes" : "NO"
 }
 END {
-    printf "%-38s %4s %9s %9s  %9s %9s %6s  %-20s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "ratio", "goal", "met"
-    row("lateness", "launch lateness", "ms", "<= 20 ms every run", "every", 20)
-    row("idle", "idle CPU over " idle " s", "ms", "ratio <= 1.0", "ratio", 1.0)
-    row("memory", "peak RSS", "MiB", "ratio <= 1.15", "ratio", 1.15)
-    row("startup", "start-up to mapped", "ms", "ratio <= 1.1", "ratio", 1.1)
+    printf "%-34s %4s %9s %9s  %9s %9s %13s  %-30s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "vs floor", "goal", "met"
+    row("lateness", "launch lateness", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7)
+    row("idle", "countdown idle CPU, " idle " s", "ms", "x0.5 of minimised 200 ms timer", "ratio", 0.5)
+    row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)
+    row("memory", "peak RSS", "MiB", "x1.15, or accounted", "ratio", 1.15)
+    row("startup", "start-up to mapped", "ms", "x1.1", "ratio", 1.1)
     row("tick", "countdown tick", "us", "-", "none", 1e18)
     # A leak of one byte a tick would be about 1 MiB here; a page or two
     # either way is the allocator, not the countdown.

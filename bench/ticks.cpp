@@ -13,6 +13,7 @@
 
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
+#include "schedule/wallclocktimer.h"
 #include "windows/launchschedule.h"
 #include "windows/forms.h"
 #include "windows/navigation.h"
@@ -70,6 +71,9 @@ int main(int argc, char **argv)
     // A few milliseconds past the second, where the real timer places its ticks.
     QDateTime now(QDate(2026, 3, 2), QTime(9, 0, 0, 5));
     SetClockSource([&now] { return now; });
+    // The bench is the timer: the window's own timers would add ticks of
+    // their own at real-time pace.
+    WallClockTimer::SetManualTicks(true);
     LaunchSchedule.kiddate = DateOf(now.date().addDays(30));
     LaunchSchedule.kidtime = TimeOfDay(7, 30);
     LaunchSchedule.kidFILE = QStringLiteral("/nonexistent/runbell-bench");
@@ -87,8 +91,6 @@ int main(int argc, char **argv)
         box = qobject_cast<RNBLBOX *>(ShowCountdownWindow());
         if (!box)
             return 1;
-        // The bench is the timer: the window's own timers would add ticks of
-        // their own at real-time pace.
         for (QTimer *timer : box->findChildren<QTimer *>())
             timer->stop();
         box->Timer2_Timer();

@@ -23,7 +23,11 @@ QDateTime CurrentMoment()
 
 ClockReading ReadClock()
 {
-    const QDateTime moment = CurrentMoment();
+    return ReadingOf(CurrentMoment());
+}
+
+ClockReading ReadingOf(const QDateTime &moment)
+{
     const QTime time = moment.time();
     // The milliseconds are dropped, never rounded: 12:29:59.999 is still 12:29:59.
     return {DateOf(moment.date()), TimeOfDay(time.hour(), time.minute(), time.second())};
@@ -42,4 +46,9 @@ DateTime TimeNow()
 void SetClockSource(ClockSource source)
 {
     Source() = std::move(source);
+}
+
+bool ClockIsReplaced()
+{
+    return bool(Source());
 }

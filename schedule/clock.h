@@ -14,6 +14,8 @@ struct ClockReading {
 
 // One reading of the clock: date and time of day of the same moment.
 ClockReading ReadClock();
+// The reading of a moment already taken from CurrentMoment().
+ClockReading ReadingOf(const QDateTime &moment);
 DateTime Today();
 DateTime TimeNow();
 
@@ -23,3 +25,5 @@ QDateTime CurrentMoment();
 using ClockSource = std::function<QDateTime()>;
 // Replaces the clock; an empty source restores the real local clock.
 void SetClockSource(ClockSource source);
+// Whether a source replaces the real clock.
+bool ClockIsReplaced();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -22,6 +23,29 @@ using forms::faces::PGothic;
 void setTextColour(QWidget *widget, quint32 value)
 {
     forms::setForeColour(widget, forms::colour(value));
+}
+
+// The icon with its pictures drawn once. The minimised window changes its
+// icon every second, and an icon that leaves its sizes open is drawn afresh
+// at each change, in every size the window system is offered.
+QIcon fixedSizes(const QIcon &source)
+{
+    QList<QSize> sizes = source.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(32, 32)};
+    QIcon fixed;
+    for (const QSize &size : sizes)
+        fixed.addPixmap(source.pixmap(size));
+    return fixed;
+}
+
+// How long the window waits after handing the file over before it closes.
+constexpr unsigned long LaunchHeadStartMs = 20;
+
+// Fifths of a second since the epoch: the slots of a tick every 200 ms.
+qint64 BlinkSlotOf(const QDateTime &moment)
+{
+    return moment.toMSecsSinceEpoch() / 200;
 }
 
 QString dateWithWeekday(DateTime date)
@@ -88,7 +112,7 @@ void RNBLBOX::createControls()
 
     // The two pictures only hold the icons the minimised window alternates.
     for (int i = 0; i < 2; ++i) {
-        pictures[i] = forms::clockIcon(i);
+        pictures[i] = fixedSizes(forms::clockIcon(i));
         auto *holder = new QLabel(this);
         holder->setObjectName(QStringLiteral("Picture1_%1").arg(i));
         holder->setGeometry(forms::twipsRect(i == 0 ? 0 : 600, 1320, 615, 615));
@@ -97,19 +121,17 @@ void RNBLBOX::createControls()
         (i == 0 ? Picture1_0 : Picture1_1) = holder;
     }
 
-    Timer1 = new QTimer(this);
+    Timer1 = new WallClockTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setSingleShot(true);  // each tick sets the wait to the next slot
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->setInterval(500);
 
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    connect(Timer1, &WallClockTimer::timeout, this, [this] {
         Timer1_Timer();
         if (!finished)
-            scheduleTimer1();
+            armTimer1();
     });
     connect(Timer2, &QTimer::timeout, this, &RNBLBOX::Timer2_Timer);
     connect(Command1, &QPushButton::clicked, this, &RNBLBOX::Command1_Click);
@@ -132,7 +154,8 @@ void RNBLBOX::Form_Load()
     Label1->setText(QStringLiteral("上記の時間になると\n") + ShownFileName(schedule.kidFILE)
                     + QStringLiteral(" を立ち上げます。"));
 
-    scheduleTimer1();
+    blinkSlot = BlinkSlotOf(CurrentMoment());
+    armTimer1();
     Timer2->start();
 }
 
@@ -148,16 +171,21 @@ void RNBLBOX::Timer1_Timer()
 {
     if (finished)
         return;
-    const ClockReading now = ReadClock();
-    showClock(now);
+    const QDateTime moment = CurrentMoment();
+    const ClockReading now = ReadingOf(moment);
+    // The due test first: at the launch second nothing the user cannot see
+    // yet (labels, icon) may stand between the clock and the launch.
     if (IsDue(LaunchSchedule, now)) {
-        if (!LaunchSchedule.kidFILE.isEmpty())
+        if (!LaunchSchedule.kidFILE.isEmpty()) {
             launchFile();
-        else
+        } else {
+            showClock(now);
             reportMissingFile();
+        }
         return;  // the window is closed: no blink on this tick
     }
-    blinkTitle();
+    showClock(now);
+    blinkTitle(moment);
 }
 
 void RNBLBOX::showClock(const ClockReading &now)
@@ -185,11 +213,15 @@ void RNBLBOX::launchFile()
 {
     // Stop first: the shell request may wait in an event loop of its own, and
     // a tick running inside it would launch the file a second time.
-    stopTimer1();
+    stopTimers();
     const LaunchScheduleRecord &schedule = LaunchSchedule;
     setCaption(schedule.kidFILE + QLatin1Char(' ') + schedule.kidopt + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
     IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
+    // The launched program exists now but still waits for a processor; on a
+    // busy machine the closing, and the end of the program that follows,
+    // would take one from it. Stepping aside for a moment lets it start first.
+    QThread::msleep(LaunchHeadStartMs);
     if (self)
         close();
 }
@@ -197,7 +229,7 @@ void RNBLBOX::launchFile()
 void RNBLBOX::reportMissingFile()
 {
     // Stop first: the message box runs its own event loop.
-    stopTimer1();
+    stopTimers();
     QPointer<RNBLBOX> self(this);
     // No parent: a box owned by a minimised window may stay hidden with it.
     forms::messageBox(nullptr, QStringLiteral("起動ファイルが設定されていません"),
@@ -208,32 +240,55 @@ void RNBLBOX::reportMissingFile()
     close();
 }
 
-void RNBLBOX::blinkTitle()
+// One step of the blink per fifth of a second that has passed since the last
+// step, so the phase is the one a tick every fifth would have given, also
+// after a minimised stretch of whole-second ticks. A tick within the same
+// fifth, or after the clock was set back, is one step.
+void RNBLBOX::blinkTitle(const QDateTime &moment)
 {
-    if (blinkcount == 5)
-        setTextColour(Label3, Blue);
-    if (blinkcount == 10) {
-        setTextColour(Label3, ButtonText);
-        blinkcount = 0;
-    } else {
-        ++blinkcount;
-    }
+    constexpr int cycle = 11;  // 6 ticks in the normal colour, 5 in blue
+    const qint64 slot = BlinkSlotOf(moment);
+    const qint64 passed = slot - blinkSlot;
+    blinkSlot = slot;
+    const int steps = passed >= 1 ? int(passed % cycle) : 1;
+    blinkcount = (blinkcount + steps) % cycle;
+    showBlink();
+}
+
+// The counter's colour: blue from the step after 5 up to 10, the normal
+// colour from the step after 10 (counter 0) up to 5.
+void RNBLBOX::showBlink()
+{
+    const bool blue = blinkcount >= 6;
+    if (blue == titleBlue)
+        return;
+    titleBlue = blue;
+    setTextColour(Label3, blue ? Blue : ButtonText);
 }
 
 void RNBLBOX::Command1_Click()
 {
     if (finished)
         return;
-    stopTimer1();
+    stopTimers();
     ShowMainWindow();
     close();
 }
 
 void RNBLBOX::closeEvent(QCloseEvent *event)
 {
-    stopTimer1();
-    Timer2->stop();
+    stopTimers();
     QWidget::closeEvent(event);
+}
+
+// Minimised, the window shows only its caption and icon, which change on
+// the whole second: it wakes then and no more often. Shown, the blink needs
+// every fifth of a second.
+void RNBLBOX::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !finished && Timer1 && Timer1->isActive())
+        armTimer1();
 }
 
 bool RNBLBOX::shownMinimised() const
@@ -255,26 +310,22 @@ void RNBLBOX::setPicture(int index)
     setWindowIcon(pictures[index]);
 }
 
-void RNBLBOX::stopTimer1()
+void RNBLBOX::stopTimers()
 {
     finished = true;
     Timer1->stop();
+    Timer2->stop();
 }
 
-// The launch moment is always a whole second, so the ticks keep their 200 ms
-// spacing but sit a few milliseconds after each fifth of a wall-clock second:
-// one then falls just after every whole second. Each tick measures afresh,
-// which also re-aligns after the clock has been set or the machine has slept.
-void RNBLBOX::scheduleTimer1()
+// The launch moment is a whole second of the wall clock, and whole seconds
+// are among the marks of either step: the due tick comes on the second.
+// Each tick measures the clock afresh, which also re-aligns after the clock
+// has been set or the machine has slept.
+void RNBLBOX::armTimer1()
 {
-    constexpr int slotMs = 200;
-    constexpr int marginMs = 5;
-    constexpr int shortestWaitMs = 3;  // a tick fired a hair early must not run twice in its slot
-    const int msec = CurrentMoment().time().msec();
-    int next = marginMs;
-    while (next - msec < shortestWaitMs)
-        next += slotMs;
-    Timer1->start(next - msec);
+    const int step = shownMinimised() ? 1000 : 200;
+    if (!Timer1->isActive() || Timer1->step() != step)
+        Timer1->start(step);
 }
 
 QWidget *ShowCountdownWindow()

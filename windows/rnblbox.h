@@ -3,6 +3,7 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
+#include "schedule/wallclocktimer.h"
 
 #include <QIcon>
 #include <QString>
@@ -30,20 +31,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();
     void showClock(const ClockReading &now);
     void launchFile();
     void reportMissingFile();
-    void blinkTitle();
+    void blinkTitle(const QDateTime &moment);
+    void showBlink();
 
     // Minimised as far as can be told, also where Qt's state cannot say.
     bool shownMinimised() const;
     void setCaption(const QString &text);
     void setPicture(int index);
-    void stopTimer1();
-    void scheduleTimer1();
+    void stopTimers();
+    void armTimer1();
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -56,7 +59,7 @@ private:
     QLabel *Picture1_0 = nullptr;
     QLabel *Picture1_1 = nullptr;
     QPushButton *Command1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    WallClockTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
 
     MinimisedState *minimisedState = nullptr;
@@ -70,6 +73,12 @@ private:
         int second = -1;
         bool minimised = false;
     } shown;
+
+    // The fifth of a wall-clock second in which the blink last stepped: while
+    // minimised the window ticks once a second, and the blink then moves on
+    // by the fifths that have passed.
+    qint64 blinkSlot = 0;
+    bool titleBlue = false;
 
     // Set once the countdown has ended (launch, message, cancel or close):
     // a tick delivered by a nested event loop or after the close does nothing.

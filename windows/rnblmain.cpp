@@ -45,6 +45,16 @@ const SeparatorLine separatorLines[] = {
     {ButtonShadow, 3000, 2400, 7440, 2400}, {White, 3000, 2412, 7440, 2412},  // Line2, Line7
 };
 
+// The clock caption shows whole seconds, so the tick comes once a second,
+// on it. Qt's precise timer never fires before its interval and the clock's
+// milliseconds are truncated, so the wait never ends before the second; a
+// tick that still finds the old second (the clock set back a little) only
+// waits for the next one.
+void armForNextSecond(QTimer *timer)
+{
+    timer->start(1000 - CurrentMoment().time().msec());
+}
+
 QPalette withColour(QPalette pal, QPalette::ColorRole role, quint32 value)
 {
     pal.setColor(role, forms::colour(value));
@@ -86,7 +96,11 @@ RNBLMAIN::~RNBLMAIN()
 
 void RNBLMAIN::wireEvents()
 {
-    connect(Timer1, &QTimer::timeout, this, &RNBLMAIN::Timer1_Timer);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1_Timer();
+        armForNextSecond(Timer1);
+    });
     connect(Command1, &QPushButton::clicked, this, &RNBLMAIN::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &RNBLMAIN::Command2_Click);
 
@@ -154,7 +168,7 @@ void RNBLMAIN::Form_Load()
     forms::centreOnScreen(this);
     ReloadSchedule();
     Command1->setFocus();
-    Timer1->start();
+    armForNextSecond(Timer1);
 }
 
 void RNBLMAIN::ReloadSchedule()

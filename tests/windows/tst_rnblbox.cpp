@@ -1,4 +1,7 @@
-// The countdown window driven with a test clock and a recording shell.
+// The countdown window driven tick by tick by a test clock, with a recording
+// shell. Real time only where it is the point: the launch on the real whole
+// second, the half second before the window minimises itself, and the event
+// loops of a shell or a message box that blocks.
 
 #include "testmain.h"
 
@@ -6,6 +9,7 @@
 #include "windows/launchschedule.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
+#include "schedule/wallclocktimer.h"
 #include "store/startup.h"
 #include "windows/forms.h"
 #include "windows/navigation.h"
@@ -18,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -27,6 +32,7 @@ struct Launch {
     WindowHandle owner;
     QString caption;  // the window's caption while the shell is asked
     bool minimised;
+    QDateTime realMoment;  // when the shell was asked, on the real clock
 };
 
 QDateTime at(int y, int mo, int d, int h, int mi, int s, int ms = 0)
@@ -44,6 +50,7 @@ class TestRnblbox : public QObject
 
     QDateTime clock;
     QList<Launch> launches;
+    QList<bool> timersRunningAtLaunch;
     int blockMs = 0;  // how long the shell request waits in an event loop
     QPointer<RNBLBOX> box;
 
@@ -52,14 +59,37 @@ class TestRnblbox : public QObject
         box = qobject_cast<RNBLBOX *>(ShowCountdownWindow());
         return box;
     }
-    // For tests that drive the ticks by hand.
-    void stopTimers()
+    static WallClockTimer *timer1(QWidget *w) { return w->findChild<WallClockTimer *>(QStringLiteral("Timer1")); }
+    static QTimer *timer2(QWidget *w) { return w->findChild<QTimer *>(QStringLiteral("Timer2")); }
+    // For tests that minimise by hand: the half-second timer stays out.
+    void stopTimer2() { timer2(box)->stop(); }
+
+    // The next tick: the clock moves to the mark the countdown waits for,
+    // and the tick runs there.
+    void tick()
     {
-        box->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
-        box->findChild<QTimer *>(QStringLiteral("Timer2"))->stop();
+        const QDateTime next = WallClockTimer::NextDueTick();
+        QVERIFY(next.isValid());
+        clock = next;
+        QVERIFY(WallClockTimer::DeliverDueTicks() >= 1);
     }
-    QLabel *label(const char *name) { return box->findChild<QLabel *>(QString::fromLatin1(name)); }
-    QColor titleColour() { return label("Label3")->palette().color(QPalette::WindowText); }
+    // Every tick up to `to`, each at its mark; then the clock stands at `to`.
+    int runClockTo(const QDateTime &to)
+    {
+        int ticks = 0;
+        for (QDateTime next = WallClockTimer::NextDueTick(); next.isValid() && next <= to;
+             next = WallClockTimer::NextDueTick()) {
+            clock = next;
+            ticks += WallClockTimer::DeliverDueTicks();
+        }
+        clock = to;
+        return ticks + WallClockTimer::DeliverDueTicks();
+    }
+
+    QLabel *label(QWidget *w, const char *name) { return w->findChild<QLabel *>(QString::fromLatin1(name)); }
+    QLabel *label(const char *name) { return label(box, name); }
+    QColor titleColour(QWidget *w) { return label(w, "Label3")->palette().color(QPalette::WindowText); }
+    QColor titleColour() { return titleColour(box); }
     static QWidget *visibleWindow(const QString &name)
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -87,16 +117,22 @@ private slots:
     void initTestCase()
     {
         forms::setUpApplication();
-        SetClockSource([this] { return clock; });
         SetShellOpener([this](const QString &file, const QString &options, WindowHandle owner) {
             QWidget *w = visibleWindow(QStringLiteral("RNBLBOX"));
             launches.append({file + QLatin1Char(' ') + options, owner, w ? w->windowTitle() : QString(),
-                             w && w->isMinimized()});
+                             w && w->isMinimized(), QDateTime::currentDateTime()});
+            timersRunningAtLaunch.append(w && (timer1(w)->isActive() || timer2(w)->isActive()));
             if (blockMs > 0) {
-                // Like a shell that shows a modal message of its own.
+                // Like a shell that shows a modal message of its own, while
+                // the clock runs on and its ticks come due.
                 QEventLoop loop;
+                QTimer ticker;
+                connect(&ticker, &QTimer::timeout, this, [this] {
+                    clock = clock.addMSecs(200);
+                    WallClockTimer::DeliverDueTicks();
+                });
+                ticker.start(50);
                 QTimer::singleShot(blockMs, &loop, &QEventLoop::quit);
-                clock = clock.addSecs(1);
                 loop.exec();
             }
         });
@@ -104,7 +140,10 @@ private slots:
 
     void init()
     {
+        SetClockSource([this] { return clock; });
+        WallClockTimer::SetManualTicks(true);
         launches.clear();
+        timersRunningAtLaunch.clear();
         blockMs = 0;
         clock = at(2024, 3, 15, 7, 29, 50);
         setSchedule(QDate(2024, 3, 15), QTime(7, 30), QStringLiteral("/opt/tools/edit tool"),
@@ -115,16 +154,16 @@ private slots:
     {
         for (QWidget *w : QApplication::topLevelWidgets())
             w->close();
-        QTest::qWait(20);
-        delete box;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete box;
+        QVERIFY(!WallClockTimer::NextDueTick().isValid());
     }
 
     void layoutAtLoad()
     {
         LaunchSchedule.kidFILE = QStringLiteral("C:\\TOOLS\\EDIT.EXE");
         open();
-        stopTimers();
+        stopTimer2();
         QCOMPARE(box->objectName(), QStringLiteral("RNBLBOX"));
         QCOMPARE(box->windowTitle(), QStringLiteral("タイマー起動中"));
         QCOMPARE(box->size(), QSize(forms::twipsToPixels(4320), forms::twipsToPixels(2025)));
@@ -163,50 +202,84 @@ private slots:
         QFETCH(QString, name);
         LaunchSchedule.kidFILE = file;
         open();
-        stopTimers();
+        stopTimer2();
         QCOMPARE(label("Label1")->text(),
                  QStringLiteral("上記の時間になると\n") + name + QStringLiteral(" を立ち上げます。"));
     }
 
+    // Real time: the half second is Timer2's own. Minimised, the countdown
+    // ticks on whole seconds; shown again, on fifths.
     void minimisesOnceAfterHalfASecond()
     {
-        clock = at(2024, 3, 14, 12, 0, 0);
+        clock = at(2024, 3, 14, 12, 0, 0, 300);
         open();
         QVERIFY(!box->isMinimized());
+        QCOMPARE(timer1(box)->nextTick(), at(2024, 3, 14, 12, 0, 0, 400));
         QTRY_VERIFY_WITH_TIMEOUT(box->isMinimized(), 1500);
-        QVERIFY(!box->findChild<QTimer *>(QStringLiteral("Timer2"))->isActive());
+        QVERIFY(!timer2(box)->isActive());
+        QCOMPARE(timer1(box)->nextTick(), at(2024, 3, 14, 12, 0, 1));
         box->showNormal();
-        QTest::qWait(700);
+        QCOMPARE(timer1(box)->nextTick(), at(2024, 3, 14, 12, 0, 0, 400));
+        box->showMinimized();
+        QCOMPARE(runClockTo(at(2024, 3, 14, 12, 0, 3, 999)), 3);
+        box->showNormal();
+        QCOMPARE(runClockTo(at(2024, 3, 14, 12, 0, 5)), 6);
         QVERIFY(!box->isMinimized());
         QVERIFY(launches.isEmpty());
+    }
+
+    // Where the next tick falls: the next fifth of a second while shown, the
+    // next whole second while minimised, never the mark the clock is on.
+    void nextTickByWindowState_data()
+    {
+        QTest::addColumn<int>("msec");
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<int>("next");  // ms after 07:00:10.000
+        QTest::newRow("shown, on the second") << 0 << false << 200;
+        QTest::newRow("shown, just after a mark") << 7 << false << 200;
+        QTest::newRow("shown, mid slot") << 100 << false << 200;
+        QTest::newRow("shown, just before the second") << 999 << false << 1000;
+        QTest::newRow("minimised, on the second") << 0 << true << 1000;
+        QTest::newRow("minimised, mid second") << 450 << true << 1000;
+        QTest::newRow("minimised, just before the second") << 999 << true << 1000;
+    }
+    void nextTickByWindowState()
+    {
+        QFETCH(int, msec);
+        QFETCH(bool, minimised);
+        QFETCH(int, next);
+        clock = at(2024, 3, 15, 7, 0, 10, msec);
+        open();
+        stopTimer2();
+        if (minimised)
+            box->Timer2_Timer();
+        QCOMPARE(timer1(box)->nextTick(), at(2024, 3, 15, 7, 0, 10).addMSecs(next));
     }
 
     // Caption and icon follow the window state; the day word follows midnight.
     void captionAndIconByWindowState()
     {
         setSchedule(QDate(2024, 3, 16), QTime(7, 30), QStringLiteral("/bin/true"), QString());
-        clock = at(2024, 3, 15, 23, 59, 58);
+        clock = at(2024, 3, 15, 23, 59, 57, 900);
         open();
-        stopTimers();
+        stopTimer2();
         const QImage pictureA = imageOf(forms::clockIcon(0));
         const QImage pictureB = imageOf(forms::clockIcon(1));
         QVERIFY(pictureA != pictureB);
 
-        box->Timer1_Timer();  // shown normally: the clock caption
+        runClockTo(at(2024, 3, 15, 23, 59, 58));  // shown normally: the clock caption
         QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 15)), TimeOfDay(23, 59, 58)));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
 
         box->Timer2_Timer();
         QVERIFY(box->isMinimized());
-        box->Timer1_Timer();
-        QCOMPARE(box->windowTitle(), QStringLiteral("起動 明日 07:30"));
-        QCOMPARE(imageOf(box->windowIcon()), pictureA);  // second 58
-        clock = at(2024, 3, 15, 23, 59, 59);
-        box->Timer1_Timer();
+        QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 15)), TimeOfDay(23, 59, 58)));
+        tick();
+        QCOMPARE(clock, at(2024, 3, 15, 23, 59, 59));
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 明日 07:30"));
         QCOMPARE(imageOf(box->windowIcon()), pictureB);  // second 59
-        clock = at(2024, 3, 16, 0, 0, 0);
-        box->Timer1_Timer();
+        tick();
+        QCOMPARE(clock, at(2024, 3, 16, 0, 0, 0));
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
         QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/16(土)"));
@@ -214,38 +287,85 @@ private slots:
 
         // Restored: the clock caption, and the icon stays as it was.
         box->showNormal();
-        clock = at(2024, 3, 16, 0, 0, 1);
-        box->Timer1_Timer();
+        runClockTo(at(2024, 3, 16, 0, 0, 1));
         QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 16)), TimeOfDay(0, 0, 1)));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
 
         // Minimised again: the countdown caption at the next tick.
         box->showMinimized();
-        box->Timer1_Timer();
+        tick();
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
-        QCOMPARE(imageOf(box->windowIcon()), pictureB);
+        QCOMPARE(imageOf(box->windowIcon()), pictureA);  // second 2
 
-        // Clock set back two days: the date text of the launch day.
-        clock = at(2024, 3, 14, 0, 0, 1);
-        box->Timer1_Timer();
+        // Clock set back two days: the tick comes at once, with the date
+        // text of the launch day.
+        clock = at(2024, 3, 14, 0, 0, 1, 500);
+        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
         QCOMPARE(box->windowTitle(),
                  QStringLiteral("起動 ") + DateText(DateOf(QDate(2024, 3, 16))) + QStringLiteral(" 07:30"));
         QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/14(木)"));
+        QCOMPARE(imageOf(box->windowIcon()), pictureB);
         QVERIFY(launches.isEmpty());
     }
 
+    // Shown, one tick each fifth of a second: 6 ticks normal, 5 blue.
     void titleBlinks()
     {
         open();
-        stopTimers();
+        stopTimer2();
         const QColor normal = titleColour();
         const QColor blue = forms::colour(0x00FF0000);
         QVERIFY(normal != blue);
         const QSet<int> blueTicks{6, 7, 8, 9, 10, 17, 18, 19, 20, 21};
-        for (int tick = 1; tick <= 23; ++tick) {
-            box->Timer1_Timer();
-            QCOMPARE(titleColour(), blueTicks.contains(tick) ? blue : normal);
+        for (int n = 1; n <= 23; ++n) {
+            tick();
+            QCOMPARE(titleColour(), blueTicks.contains(n) ? blue : normal);
         }
+        QCOMPARE(clock, at(2024, 3, 15, 7, 29, 54, 600));
+        QVERIFY(launches.isEmpty());
+    }
+
+    // Minimised, the window wakes only on whole seconds; restored, it shows
+    // the blink phase of a window that stayed shown all along.
+    void restoredWindowKeepsTheBlinkPhase_data()
+    {
+        QTest::addColumn<int>("minimisedMs");
+        QTest::newRow("under a cycle") << 1700;
+        QTest::newRow("a few cycles") << 7400;
+        QTest::newRow("an hour") << 3600 * 1000 + 600;
+    }
+    void restoredWindowKeepsTheBlinkPhase()
+    {
+        QFETCH(int, minimisedMs);
+        setSchedule(QDate(2024, 3, 16), QTime(7, 30), QStringLiteral("/bin/true"), QString());
+        clock = at(2024, 3, 15, 12, 0, 0, 130);
+        QPointer<RNBLBOX> shown = qobject_cast<RNBLBOX *>(ShowCountdownWindow());
+        open();
+        timer2(shown)->stop();
+        stopTimer2();
+        runClockTo(at(2024, 3, 15, 12, 0, 0, 500));
+
+        box->Timer2_Timer();
+        QSignalSpy minimisedTicks(timer1(box), &WallClockTimer::timeout);
+        QSignalSpy shownTicks(timer1(shown), &WallClockTimer::timeout);
+        QList<int> tickMs;
+        connect(timer1(box), &WallClockTimer::timeout, this, [&] { tickMs.append(clock.time().msec()); });
+        const QDateTime restore = clock.addMSecs(minimisedMs);
+        runClockTo(restore);
+        QCOMPARE(minimisedTicks.size(), minimisedMs / 1000 + (clock.time().msec() < 500 ? 1 : 0));
+        QCOMPARE(QSet<int>(tickMs.begin(), tickMs.end()), QSet<int>{0});
+        QVERIFY(shownTicks.size() >= 5 * minimisedMs / 1000);
+
+        box->showNormal();
+        tick();  // the next fifth
+        QCOMPARE(box->blinkcount, shown->blinkcount);
+        QCOMPARE(titleColour(box), titleColour(shown));
+        for (int n = 0; n < 11; ++n) {
+            tick();
+            QCOMPARE(box->blinkcount, shown->blinkcount);
+            QCOMPARE(titleColour(box), titleColour(shown));
+        }
+        shown->close();
         QVERIFY(launches.isEmpty());
     }
 
@@ -261,59 +381,96 @@ private slots:
         QFETCH(QString, opt);
         QFETCH(bool, minimised);
         LaunchSchedule.kidopt = opt;
-        clock = at(2024, 3, 15, 7, 29, 59);
+        clock = at(2024, 3, 15, 7, 29, 58, 500);
         open();
-        stopTimers();
         if (minimised)
             box->Timer2_Timer();
-        box->Timer1_Timer();
-        QVERIFY(launches.isEmpty());
         const WindowHandle owner = box->winId();
+        runClockTo(at(2024, 3, 15, 7, 29, 59, 999));
+        QVERIFY(launches.isEmpty());
 
-        clock = at(2024, 3, 15, 7, 30, 0);
-        box->Timer1_Timer();
+        tick();
+        QCOMPARE(clock, at(2024, 3, 15, 7, 30, 0));
         QCOMPARE(launches.size(), 1);
         QCOMPARE(launches[0].command, QStringLiteral("/opt/tools/edit tool ") + opt);
         QCOMPARE(launches[0].owner, owner);
         QCOMPARE(launches[0].caption, QStringLiteral("/opt/tools/edit tool ") + opt + QStringLiteral("を起動"));
         QCOMPARE(launches[0].minimised, minimised);
+        QCOMPARE(timersRunningAtLaunch, QList<bool>{false});
         QTRY_VERIFY(box.isNull());
         QCOMPARE(visibleWindows(), 0);
+    }
+
+    // Real time: on the real clock the launch comes on the whole second
+    // itself, not before it and not a tick after it.
+    void launchesOnTheRealWholeSecond()
+    {
+        SetClockSource({});
+        WallClockTimer::SetManualTicks(false);
+        QDateTime due = QDateTime::currentDateTime().addSecs(1);
+        if (due.time().msec() > 700)
+            due = due.addSecs(1);  // room for the window to open first
+        due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
+        setSchedule(due.date(), due.time(), QStringLiteral("/bin/true"), QString());
+        open();
+        QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 2500);
+        // Never early; late only by what a busy machine adds to a wake-up.
+        const qint64 lateMs = due.msecsTo(launches[0].realMoment);
+        QVERIFY2(lateMs >= 0 && lateMs < 150, qPrintable(QString::number(lateMs)));
     }
 
     void pastLaunchMomentLaunchesAtFirstTick()
     {
-        clock = at(2024, 3, 16, 9, 0, 0);  // the launch was yesterday
+        clock = at(2024, 3, 16, 9, 0, 0, 50);  // the launch was yesterday
         open();
-        QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 1000);
+        tick();
+        QCOMPARE(clock, at(2024, 3, 16, 9, 0, 0, 200));
+        QCOMPARE(launches.size(), 1);
         QCOMPARE(launches[0].minimised, false);
+        QVERIFY(!WallClockTimer::NextDueTick().isValid());
         QTRY_VERIFY(box.isNull());
-        QTest::qWait(300);
         QCOMPARE(launches.size(), 1);
     }
 
+    // Real time: the shell's event loop outlasts Timer2, and the clock runs
+    // on while it waits.
     void launchesOnceWhileTheShellBlocks()
     {
-        blockMs = 1200;  // longer than Timer2 and several ticks
+        blockMs = 700;
         clock = at(2024, 3, 15, 7, 29, 59, 900);
         open();
-        QTimer::singleShot(150, this, [this] { clock = at(2024, 3, 15, 7, 30, 0, 5); });
-        QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 1000);
-        QTest::qWait(1500);
+        tick();
         QCOMPARE(launches.size(), 1);
-        QVERIFY(box.isNull());
+        QCOMPARE(timersRunningAtLaunch, QList<bool>{false});
+        QTRY_VERIFY(box.isNull());
+        QVERIFY(clock >= at(2024, 3, 15, 7, 30, 2));
+        runClockTo(clock.addSecs(2));
+        QCOMPARE(launches.size(), 1);
         QCOMPARE(visibleWindows(), 0);
     }
 
+    // As after a night of sleep or a clock set forward: the first tick after
+    // it launches, minimised or not.
+    void clockJumpForwardLaunchesAtNextTick_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("minimised") << true;
+        QTest::newRow("shown") << false;
+    }
     void clockJumpForwardLaunchesAtNextTick()
     {
+        QFETCH(bool, minimised);
         setSchedule(QDate(2024, 3, 16), QTime(7, 30), QStringLiteral("/bin/true"), QString());
         clock = at(2024, 3, 15, 12, 0, 0);
         open();
-        QTest::qWait(450);
+        stopTimer2();
+        if (minimised)
+            box->Timer2_Timer();
+        runClockTo(at(2024, 3, 15, 12, 0, 2, 450));
         QVERIFY(launches.isEmpty());
-        clock = at(2024, 3, 16, 9, 15, 0, 300);  // as after a night of sleep
-        QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 400);
+        clock = at(2024, 3, 16, 9, 15, 0, 300);
+        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        QCOMPARE(launches.size(), 1);
         QTRY_VERIFY(box.isNull());
     }
 
@@ -321,33 +478,14 @@ private slots:
     {
         clock = at(2024, 3, 15, 7, 29, 58);
         open();
-        QTest::qWait(300);
+        stopTimer2();
+        runClockTo(at(2024, 3, 15, 7, 29, 58, 300));
         clock = at(2024, 3, 14, 7, 31, 0);  // a day back, past the time of day
-        QTest::qWait(450);
+        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);  // the set clock wakes it
+        QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/14(木)"));
+        runClockTo(at(2024, 3, 14, 7, 31, 5));
         QVERIFY(launches.isEmpty());
         QVERIFY(!box.isNull());
-    }
-
-    // The first tick after each whole second follows it by a few ms.
-    void ticksFollowTheWholeSecond_data()
-    {
-        QTest::addColumn<int>("msec");
-        QTest::addColumn<int>("wait");
-        QTest::newRow("on the second") << 0 << 5;
-        QTest::newRow("just after a slot") << 7 << 198;
-        QTest::newRow("mid slot") << 100 << 105;
-        QTest::newRow("late in the second") << 950 << 55;
-        QTest::newRow("very late") << 990 << 15;
-        QTest::newRow("just before the second") << 998 << 7;
-    }
-    void ticksFollowTheWholeSecond()
-    {
-        QFETCH(int, msec);
-        QFETCH(int, wait);
-        clock = at(2024, 3, 15, 7, 0, 10, msec);
-        open();
-        const int remaining = box->findChild<QTimer *>(QStringLiteral("Timer1"))->remainingTime();
-        QVERIFY2(remaining <= wait && remaining >= wait - 3, qPrintable(QString::number(remaining)));
     }
 
     void dueWithoutFileShowsMessageOnce_data()
@@ -360,30 +498,35 @@ private slots:
     {
         QFETCH(QMessageBox::StandardButton, answer);
         LaunchSchedule.kidFILE.clear();
-        clock = at(2024, 3, 15, 7, 30, 0);
+        clock = at(2024, 3, 15, 7, 29, 59, 900);
         QSet<QWidget *> boxesSeen;
         QString text;
-        QElapsedTimer sinceShown;
-        QTimer answerer;
-        answerer.setInterval(50);
+        bool timersRunning = true;
+        int rounds = 0;
+        QTimer answerer;  // runs inside the message box's event loop
+        answerer.setInterval(20);
         connect(&answerer, &QTimer::timeout, this, [&] {
             auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!message)
                 return;
-            if (boxesSeen.isEmpty())
-                sinceShown.start();
             boxesSeen.insert(message);
             text = message->text();
-            // Left open for a while: ticks must not come through meanwhile.
-            if (sinceShown.elapsed() > 800)
+            if (box)
+                timersRunning = timer1(box)->isActive() || timer2(box)->isActive();
+            // Left open while the clock runs on: no tick may come through.
+            clock = clock.addMSecs(200);
+            WallClockTimer::DeliverDueTicks();
+            if (++rounds == 10)
                 message->button(answer)->click();
         });
         answerer.start();
         open();
+        tick();
         QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 3000);
         answerer.stop();
         QCOMPARE(boxesSeen.size(), 1);
         QCOMPARE(text, QStringLiteral("起動ファイルが設定されていません"));
+        QVERIFY(!timersRunning);
         QVERIFY(visibleWindow(QStringLiteral("RNBLMAIN")));
         QVERIFY(launches.isEmpty());
     }
@@ -391,12 +534,11 @@ private slots:
     void cancelReturnsToTheMainWindow()
     {
         open();
-        QTest::qWait(250);
+        runClockTo(clock.addMSecs(250));
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
         QTRY_VERIFY(box.isNull());
         QVERIFY(visibleWindow(QStringLiteral("RNBLMAIN")));
-        clock = at(2024, 3, 15, 7, 31, 0);  // past the launch moment
-        QTest::qWait(450);
+        runClockTo(at(2024, 3, 15, 7, 31, 0));  // past the launch moment
         QVERIFY(launches.isEmpty());
     }
 
@@ -409,11 +551,10 @@ private slots:
         store.close();
 
         open();
-        QTest::qWait(250);
+        runClockTo(clock.addMSecs(250));
         box->close();  // what the title bar's close button does
         QTRY_VERIFY(box.isNull());
-        clock = at(2024, 3, 15, 7, 31, 0);
-        QTest::qWait(450);
+        runClockTo(at(2024, 3, 15, 7, 31, 0));
         QVERIFY(launches.isEmpty());
         QCOMPARE(visibleWindows(), 0);
         QVERIFY(store.open(QIODevice::ReadOnly));

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace mainfixture;
 
@@ -260,6 +261,23 @@ private slots:
         QCOMPARE(CalendarDateOf(w->lastdate), QDate(2025, 6, 15));
         QCOMPARE(w->windowTitle(),
                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(23, 59, 59)));
+    }
+
+    // The caption changes once a second, so the clock wakes once a second,
+    // on it (real time: the wait is the timer's own).
+    void clockTicksOnTheWholeSecond()
+    {
+        setNow(QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 300)));
+        w = openMain();
+        QVERIFY(w);
+        auto *timer = child<QTimer>(w, "Timer1");
+        QVERIFY(timer->isSingleShot());
+        QVERIFY2(timer->remainingTime() > 500 && timer->remainingTime() <= 700,
+                 qPrintable(QString::number(timer->remainingTime())));
+        setNow(at(2025, 6, 15, 10, 20, 31));
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
+                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 1500);
+        QVERIFY2(timer->remainingTime() > 980, qPrintable(QString::number(timer->remainingTime())));
     }
 
     void midnightInLaunchDayModeKeepsTheCalendar()

@@ -1,0 +1,237 @@
+#include "wallclocktimer.h"
+
+#include "clock.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool &ManualTicks()
+{
+    static bool manual = false;
+    return manual;
+}
+
+// Every timer, for the test seam that delivers their ticks by hand.
+std::vector<WallClockTimer *> &AllTimers()
+{
+    static std::vector<WallClockTimer *> timers;
+    return timers;
+}
+
+qint64 NowMs()
+{
+    return CurrentMoment().toMSecsSinceEpoch();
+}
+
+// The first mark strictly after `now`: a tick that has just run on its mark
+// waits for the next one.
+qint64 NextMark(qint64 now, qint64 step)
+{
+    const qint64 marks = now >= 0 ? now / step : (now - step + 1) / step;
+    return (marks + 1) * step;
+}
+
+}  // namespace
+
+WallClockTimer::WallClockTimer(QObject *parent) : QObject(parent)
+{
+    AllTimers().push_back(this);
+}
+
+WallClockTimer::~WallClockTimer()
+{
+    disarm();
+#ifdef Q_OS_LINUX
+    if (fd >= 0)
+        ::close(fd);
+#endif
+    auto &timers = AllTimers();
+    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+}
+
+void WallClockTimer::start(int step)
+{
+    stepMs = std::clamp(step, 1, 1000);
+    active = true;
+    arm();
+}
+
+void WallClockTimer::stop()
+{
+    active = false;
+    disarm();
+}
+
+QDateTime WallClockTimer::nextTick() const
+{
+    if (!active)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(markMs);
+}
+
+void WallClockTimer::arm()
+{
+    if (ManualTicks()) {
+        disarm();
+        armedAtMs = NowMs();
+        markMs = NextMark(armedAtMs, stepMs);
+        mode = Mode::Manual;
+        return;
+    }
+    // A test clock has no timerfd of its own: its ticks come at the pace of
+    // real time, as Qt's timer measures it.
+    if (!ClockIsReplaced() && armTimerFd())
+        return;
+    armQtTimer();
+}
+
+void WallClockTimer::disarm()
+{
+#ifdef Q_OS_LINUX
+    if (mode == Mode::TimerFd && fd >= 0) {
+        const itimerspec off{};
+        timerfd_settime(fd, 0, &off, nullptr);
+        notifier->setEnabled(false);
+    }
+#endif
+    if (qtTimer)
+        qtTimer->stop();
+    mode = Mode::Off;
+}
+
+bool WallClockTimer::armTimerFd()
+{
+#ifdef Q_OS_LINUX
+    if (fd < 0) {
+        fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            return false;
+        notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &WallClockTimer::onTimerFd);
+    }
+    if (mode == Mode::QtTimer)
+        disarm();
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 stepNs = qint64(stepMs) * 1000000;
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const qint64 markNs = NextMark(nowNs, stepNs);
+    itimerspec spec{};
+    spec.it_value.tv_sec = markNs / 1000000000;
+    spec.it_value.tv_nsec = markNs % 1000000000;
+    // Setting the time resets any expiry not yet read, so a re-arm never
+    // leaves a stale tick behind.
+    if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0)
+        return false;
+    armedAtMs = nowNs / 1000000;
+    markMs = markNs / 1000000;
+    mode = Mode::TimerFd;
+    notifier->setEnabled(true);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void WallClockTimer::armQtTimer()
+{
+    if (mode == Mode::TimerFd)
+        disarm();
+    if (!qtTimer) {
+        qtTimer = new QTimer(this);
+        qtTimer->setSingleShot(true);
+        qtTimer->setTimerType(Qt::PreciseTimer);
+        connect(qtTimer, &QTimer::timeout, this, &WallClockTimer::onQtTimer);
+    }
+    armedAtMs = NowMs();
+    markMs = NextMark(armedAtMs, stepMs);
+    mode = Mode::QtTimer;
+    qtTimer->start(int(markMs - armedAtMs));
+}
+
+void WallClockTimer::onTimerFd()
+{
+#ifdef Q_OS_LINUX
+    quint64 expirations = 0;
+    const ssize_t got = ::read(fd, &expirations, sizeof expirations);
+    // ECANCELED: the clock was set or the machine resumed. The moment waited
+    // for may have passed, or may now be far off: tick now and re-measure.
+    if (got < 0 && errno != ECANCELED)
+        return;  // nothing to read after all
+    fire();
+#endif
+}
+
+void WallClockTimer::onQtTimer()
+{
+    // Qt's timer measures an interval, not the wall clock: if it comes before
+    // the mark, wait out the rest. A clock set back (now before the arming)
+    // is a new start, as for the timerfd.
+    if (!ClockIsReplaced()) {
+        const qint64 now = NowMs();
+        if (now < markMs && now >= armedAtMs) {
+            qtTimer->start(int(markMs - now));
+            return;
+        }
+    }
+    fire();
+}
+
+void WallClockTimer::fire()
+{
+    // Armed for the next mark before the tick runs: the tick may stop the
+    // timer, start it with another step, or delete it.
+    arm();
+    emit timeout();
+}
+
+void WallClockTimer::SetManualTicks(bool on)
+{
+    ManualTicks() = on;
+}
+
+int WallClockTimer::DeliverDueTicks()
+{
+    const qint64 now = NowMs();
+    QList<QPointer<WallClockTimer>> due;
+    for (WallClockTimer *timer : AllTimers()) {
+        if (timer->active && timer->mode == Mode::Manual
+            && (now >= timer->markMs || now < timer->armedAtMs))
+            due.append(timer);
+    }
+    int fired = 0;
+    for (const QPointer<WallClockTimer> &timer : due) {
+        if (timer && timer->active) {
+            timer->fire();
+            ++fired;
+        }
+    }
+    return fired;
+}
+
+QDateTime WallClockTimer::NextDueTick()
+{
+    qint64 earliest = 0;
+    bool any = false;
+    for (const WallClockTimer *timer : AllTimers()) {
+        if (!timer->active)
+            continue;
+        if (!any || timer->markMs < earliest)
+            earliest = timer->markMs;
+        any = true;
+    }
+    return any ? QDateTime::fromMSecsSinceEpoch(earliest) : QDateTime();
+}

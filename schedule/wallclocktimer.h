@@ -1,0 +1,69 @@
+#pragma once
+// A timer that ticks on the marks of the wall clock: every whole second, or
+// every fifth of a second, at the mark itself and never before it. A launch
+// moment is a whole second of the wall clock, so a tick on the mark is the
+// earliest moment at which it can be due; a tick a few milliseconds early
+// would find it not yet due and cost a whole step.
+//
+// On Linux the timer is a timerfd on the realtime clock, armed for the
+// absolute moment of the next mark and cancelled by any change of the clock
+// (set forward or back, resume from suspend), which wakes it at once: the
+// tick after a jump comes without waiting for a mark the clock may never
+// reach. Elsewhere, and with a test clock, it is Qt's precise timer.
+
+#include <QDateTime>
+#include <QObject>
+
+class QSocketNotifier;
+class QTimer;
+
+class WallClockTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WallClockTimer(QObject *parent = nullptr);
+    ~WallClockTimer() override;
+
+    // Ticks on every multiple of stepMs of the clock (a divisor of 1000:
+    // 1000 for whole seconds, 200 for fifths). Re-arms an active timer.
+    void start(int stepMs);
+    void stop();
+    bool isActive() const { return active; }
+    int step() const { return stepMs; }
+    // The mark the timer waits for, on the clock that CurrentMoment() reads.
+    QDateTime nextTick() const;
+
+    // Test seam. While manual ticks are on, the timers arm nothing real: a
+    // test moves its clock (SetClockSource) and calls DeliverDueTicks(),
+    // which fires once every active timer whose mark the clock has reached,
+    // or whose arming the clock has since gone back before (as a change of
+    // the clock wakes the real timer). Returns how many fired.
+    static void SetManualTicks(bool on);
+    static int DeliverDueTicks();
+    // The earliest mark among the active timers; invalid when none is active.
+    static QDateTime NextDueTick();
+
+signals:
+    void timeout();
+
+private:
+    enum class Mode { Off, Manual, QtTimer, TimerFd };
+
+    void arm();
+    void disarm();
+    bool armTimerFd();
+    void armQtTimer();
+    void onTimerFd();
+    void onQtTimer();
+    void fire();
+
+    bool active = false;
+    int stepMs = 1000;
+    Mode mode = Mode::Off;
+    qint64 markMs = 0;     // the mark armed for, ms since the epoch
+    qint64 armedAtMs = 0;  // the clock when it was armed
+    int fd = -1;
+    QSocketNotifier *notifier = nullptr;
+    QTimer *qtTimer = nullptr;
+};
