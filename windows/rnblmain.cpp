@@ -96,7 +96,6 @@ RNBLMAIN::~RNBLMAIN()
 
 void RNBLMAIN::wireEvents()
 {
-    Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] {
         Timer1_Timer();
         armForNextSecond(Timer1);

@@ -137,7 +137,7 @@ void RNBLMAIN::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(200);
+    Timer1->setSingleShot(true);  // each tick waits for the next whole second
 
     nameForScreenReaders();
 }
