@@ -51,14 +51,26 @@ e2e_start_display() {  # [bare]
 }
 
 e2e_start_window_manager() {
-    local i
-    openbox --sm-disable >"$E2E_ROOT/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
+    local i attempt pid
+    # The display number is written before the server takes its first
+    # client; wait until it answers, so the window manager finds it.
     for i in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        xprop -root >/dev/null 2>&1 && break
         sleep 0.1
     done
-    fail "openbox did not start: $(tail -n3 "$E2E_ROOT/openbox.log")"
+    xprop -root >/dev/null 2>&1 || fail "the X server does not answer: $(tail -n3 "$E2E_ROOT/xvfb.log")"
+    for attempt in 1 2 3; do
+        openbox --sm-disable >"$E2E_ROOT/openbox.log" 2>&1 &
+        pid=$!
+        E2E_PIDS+=($pid)
+        for i in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        note "openbox did not start (attempt $attempt): $(tail -n1 "$E2E_ROOT/openbox.log")"
+    done
+    fail "openbox did not start: $(tail -n3 "$E2E_ROOT/openbox.log"); X server: $(tail -n3 "$E2E_ROOT/xvfb.log")"
 }
 
 e2e_private_home() {
