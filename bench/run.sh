@@ -55,6 +55,13 @@ export XDG_RUNTIME_DIR=$ROOT/runtime
 export HOME=$ROOT/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
+# Each copy of the program gets a runtime folder of its own, as another
+# user's would be: one copy per user turns a second copy away, and the idle
+# run keeps two copies up at once.
+own_runtime() {  # folder
+    mkdir -p -m 700 "$1/runtime"
+    echo "$1/runtime"
+}
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER
 
@@ -170,7 +177,7 @@ idle_run() {  # seconds
     local now=$(date +%s)
     write_store "$run" $(((now / 60 + 1) * 60 + 86400)) "${TZ:-}"
     write_store "$main_run" $(((now / 60 + 1) * 60 + 86400)) "${TZ:-}"
-    XDG_CONFIG_HOME=$run/config "$runbell" >"$run/runbell.log" 2>&1 &
+    XDG_CONFIG_HOME=$run/config XDG_RUNTIME_DIR=$(own_runtime "$run") "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
     local floor_timer=$!
@@ -181,7 +188,7 @@ idle_run() {  # seconds
     PIDS+=($pid $floor_timer $floor_shown $floor_label)
     start_timer || return 1
     # Only now the second copy: one main window at a time for start_timer.
-    XDG_CONFIG_HOME=$main_run/config "$runbell" >"$main_run/runbell.log" 2>&1 &
+    XDG_CONFIG_HOME=$main_run/config XDG_RUNTIME_DIR=$(own_runtime "$main_run") "$runbell" >"$main_run/runbell.log" 2>&1 &
     local main_pid=$!
     PIDS+=($main_pid)
     find_window '^現在 ' 20 >/dev/null || { say "no main window for the idle run"; return 1; }
@@ -217,7 +224,7 @@ launch_run() {  # lead
     tz=$(printf 'BNC-0:00:%02d' "$off")
     write_store "$run" "$due" "$tz"
 
-    XDG_CONFIG_HOME=$run/config TZ=$tz "$runbell" >"$run/runbell.log" 2>&1 &
+    XDG_CONFIG_HOME=$run/config XDG_RUNTIME_DIR=$(own_runtime "$run") TZ=$tz "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     PIDS+=($pid)
     # The floor launch: a plain sleep to the wall-clock moment, then exec, half
@@ -257,7 +264,7 @@ startup_runs() {
     for i in $(seq 0 "$STARTUPS"); do
         local cfg
         cfg=$(mktemp -d "$ROOT/startup.XXXX")
-        out=$(XDG_CONFIG_HOME=$cfg "$tools/runbell-mapwatch" "$runbell") || { say "start-up: $out"; continue; }
+        out=$(XDG_CONFIG_HOME=$cfg XDG_RUNTIME_DIR=$(own_runtime "$cfg") "$tools/runbell-mapwatch" "$runbell") || { say "start-up: $out"; continue; }
         # The first round of each only warms the caches.
         [ "$i" -gt 0 ] && sample startup runbell "$(sed -n 's/.*map_ms=\([0-9.]*\).*/\1/p' <<<"$out")"
         case $out in *window=RNBLTITLE*) ;; *) say "start-up: the first window was not the splash: $out" ;; esac
