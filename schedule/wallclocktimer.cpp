@@ -129,12 +129,12 @@ bool WallClockTimer::armTimerFd()
     const qint64 stepNs = qint64(stepMs) * 1000000;
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     const qint64 markNs = NextMark(nowNs, stepNs);
-    itimerspec spec{};
-    spec.it_value.tv_sec = markNs / 1000000000;
-    spec.it_value.tv_nsec = markNs % 1000000000;
+    itimerspec due{};
+    due.it_value.tv_sec = markNs / 1000000000;
+    due.it_value.tv_nsec = markNs % 1000000000;
     // Setting the time resets any expiry not yet read, so a re-arm never
     // leaves a stale tick behind.
-    if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0)
+    if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &due, nullptr) != 0)
         return false;
     armedAtMs = nowNs / 1000000;
     markMs = markNs / 1000000;
