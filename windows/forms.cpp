@@ -208,6 +208,8 @@ void setUpApplication()
 
 int twipsToPixels(double twips) { return qRound(twips / twipsPerPixel); }
 
+double pixelsToTwips(int pixels) { return pixels * twipsPerPixel; }
+
 QRect twipsRect(double left, double top, double width, double height)
 {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),

@@ -58,6 +58,7 @@ void setUpApplication();
 
 // 1440 twips to the inch, 15 to the logical pixel at 96 dpi.
 int twipsToPixels(double twips);
+double pixelsToTwips(int pixels);
 QRect twipsRect(double left, double top, double width, double height);
 
 // &H00BBGGRR& colours, and &H800000nn& for system colour nn.

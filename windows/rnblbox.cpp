@@ -62,7 +62,7 @@ double widestTimeTwips(const QFont &font)
         const QString two(2, QLatin1Char(digit));
         widest = qMax(widest, metrics.horizontalAdvance(two + ':' + two + ':' + two));
     }
-    return widest * 15.0;  // 15 twips to the pixel
+    return forms::pixelsToTwips(widest);
 }
 
 }  // namespace
