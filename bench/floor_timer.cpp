@@ -1,8 +1,15 @@
-// The floor for the idle cost: the least a Qt Widgets program can do that
-// wakes every 200 ms and shows something new. One label, rewritten with the
-// time on every tick, in a window that can start minimised like the countdown.
+// The floors for the idle cost: the least a Qt Widgets program can do that
+// wakes and shows something new.
 //
-//   runbell-floor-timer [--minimised]
+//   runbell-floor-timer                     one label rewritten with the time
+//                                           every 200 ms, window shown
+//   runbell-floor-timer --minimised         the same, window minimised
+//   runbell-floor-timer --icon-each-second  window minimised, nothing but its
+//                                           icon alternating once a second
+//                                           between the program's two clocks
+//
+// The last is what a minimised countdown cannot do without: its icon is the
+// only thing of it a task bar shows that changes.
 
 #include "windows/forms.h"
 
@@ -11,7 +18,6 @@
 #include <QTime>
 #include <QTimer>
 
-#include <cstring>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +25,7 @@ int main(int argc, char **argv)
     // The program's fonts, so both programs rasterise the same faces.
     forms::installFontSubstitutions();
     QApplication::setFont(forms::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
     QLabel label;
     label.setWindowTitle(QStringLiteral("RUNBELL-FLOOR-TIMER"));
@@ -27,14 +34,25 @@ int main(int argc, char **argv)
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &label, [&label] {
-        label.setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
-    });
-    timer.start(200);
+    const QIcon icons[2] = {forms::drawnClockIcon(0), forms::drawnClockIcon(1)};
+    int shownIcon = 0;
+    if (mode == QLatin1String("--icon-each-second")) {
+        label.setWindowIcon(icons[0]);
+        QObject::connect(&timer, &QTimer::timeout, &label, [&] {
+            shownIcon = 1 - shownIcon;
+            label.setWindowIcon(icons[shownIcon]);
+        });
+        timer.start(1000);
+    } else {
+        QObject::connect(&timer, &QTimer::timeout, &label, [&label] {
+            label.setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+        });
+        timer.start(200);
+    }
 
-    if (argc > 1 && std::strcmp(argv[1], "--minimised") == 0)
-        label.showMinimized();
-    else
+    if (mode.isEmpty())
         label.show();
+    else
+        label.showMinimized();
     return app.exec();
 }

@@ -181,11 +181,13 @@ idle_run() {  # seconds
     local pid=$!
     "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
     local floor_timer=$!
+    "$tools/runbell-floor-timer" --icon-each-second >/dev/null 2>&1 &
+    local floor_icon=$!
     "$tools/runbell-floor-timer" >/dev/null 2>&1 &
     local floor_shown=$!
     "$tools/runbell-floor-label" >/dev/null 2>&1 &
     local floor_label=$!
-    PIDS+=($pid $floor_timer $floor_shown $floor_label)
+    PIDS+=($pid $floor_timer $floor_icon $floor_shown $floor_label)
     start_timer || return 1
     # Only now the second copy: one main window at a time for start_timer.
     XDG_CONFIG_HOME=$main_run/config XDG_RUNTIME_DIR=$(own_runtime "$main_run") "$runbell" >"$main_run/runbell.log" 2>&1 &
@@ -193,23 +195,25 @@ idle_run() {  # seconds
     PIDS+=($main_pid)
     find_window '^現在 ' 20 >/dev/null || { say "no main window for the idle run"; return 1; }
     sleep 2
-    local a0 f0 m0 s0 a1 f1 m1 s1
-    read -r a0 f0 m0 s0 <<<"$(for p in $pid $floor_timer $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
+    local a0 f0 i0 m0 s0 a1 f1 i1 m1 s1
+    read -r a0 f0 i0 m0 s0 <<<"$(for p in $pid $floor_timer $floor_icon $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
     sleep "$1"
-    read -r a1 f1 m1 s1 <<<"$(for p in $pid $floor_timer $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
+    read -r a1 f1 i1 m1 s1 <<<"$(for p in $pid $floor_timer $floor_icon $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
     ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) / 1e6 }'; }
     sample idle runbell "$(ms "$a0" "$a1")"
     sample idle floor "$(ms "$f0" "$f1")"
+    sample idleicon runbell "$(ms "$a0" "$a1")"
+    sample idleicon floor "$(ms "$i0" "$i1")"
     sample mainidle runbell "$(ms "$m0" "$m1")"
     sample mainidle floor "$(ms "$s0" "$s1")"
     sample memory runbell "$(awk -v k="$(peak_kb "$pid")" 'BEGIN { printf "%.1f", k / 1024 }')"
     sample memory floor "$(awk -v k="$(peak_kb "$floor_label")" 'BEGIN { printf "%.1f", k / 1024 }')"
-    say "idle: countdown $(ms "$a0" "$a1") ms (floor $(ms "$f0" "$f1") ms), main window $(ms "$m0" "$m1") ms (floor $(ms "$s0" "$s1") ms) of CPU in $1 s"
+    say "idle: countdown $(ms "$a0" "$a1") ms (floor $(ms "$f0" "$f1") ms, icon each second $(ms "$i0" "$i1") ms), main window $(ms "$m0" "$m1") ms (floor $(ms "$s0" "$s1") ms) of CPU in $1 s"
     if [ ! -s "$ROOT/memory.account" ]; then
         memory_account "$main_pid" "$floor_label" >"$ROOT/memory.account"
     fi
-    kill "$pid" "$main_pid" "$floor_timer" "$floor_shown" "$floor_label" 2>/dev/null
-    wait "$pid" "$main_pid" "$floor_timer" "$floor_shown" "$floor_label" 2>/dev/null
+    kill "$pid" "$main_pid" "$floor_timer" "$floor_icon" "$floor_shown" "$floor_label" 2>/dev/null
+    wait "$pid" "$main_pid" "$floor_timer" "$floor_icon" "$floor_shown" "$floor_label" 2>/dev/null
     return 0
 }
 
@@ -341,6 +345,7 @@ END {
     printf "%-34s %4s %9s %9s  %9s %9s %13s  %-30s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "vs floor", "goal", "met"
     row("lateness", "launch lateness", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7)
     row("idle", "countdown idle CPU, " idle " s", "ms", "x0.5 of minimised 200 ms timer", "ratio", 0.5)
+    row("idleicon", "  the same beside 1 s icon floor", "ms", "-", "none", 1e18)
     row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)
     row("memory", "peak RSS", "MiB", "x1.15, or accounted", "ratio", 1.15)
     row("startup", "start-up to mapped", "ms", "x1.1", "ratio", 1.1)

@@ -10,7 +10,6 @@
 #include <vector>
 
 #ifdef Q_OS_LINUX
-#include <cerrno>
 #include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -36,6 +35,29 @@ qint64 NowMs()
     return CurrentMoment().toMSecsSinceEpoch();
 }
 
+#ifdef Q_OS_LINUX
+// How long after the mark's expected moment the guard wakes the timer when
+// the mark has not come (the clock was set back).
+constexpr qint64 GuardMarginNs = 50 * 1000000;
+
+// A timerfd with a notifier; -1 when the system has none.
+int NewTimerFd(clockid_t clock, QObject *owner, QSocketNotifier **notifier)
+{
+    const int fd = timerfd_create(clock, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd >= 0)
+        *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
+    return fd;
+}
+
+// Reads a timerfd's expiry; false when there was none to read (the timer was
+// re-armed since it became readable).
+bool TakeExpiry(int fd)
+{
+    quint64 expirations = 0;
+    return ::read(fd, &expirations, sizeof expirations) == sizeof expirations;
+}
+#endif
+
 // The first mark strictly after `now`: a tick that has just run on its mark
 // waits for the next one.
 qint64 NextMark(qint64 now, qint64 step)
@@ -55,8 +77,10 @@ WallClockTimer::~WallClockTimer()
 {
     disarm();
 #ifdef Q_OS_LINUX
-    if (fd >= 0)
-        ::close(fd);
+    for (int timerFd : {fd, guardFd}) {
+        if (timerFd >= 0)
+            ::close(timerFd);
+    }
 #endif
     auto &timers = AllTimers();
     timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
@@ -101,10 +125,12 @@ void WallClockTimer::arm()
 void WallClockTimer::disarm()
 {
 #ifdef Q_OS_LINUX
-    if (mode == Mode::TimerFd && fd >= 0) {
+    if (mode == Mode::TimerFd) {
         const itimerspec off{};
         timerfd_settime(fd, 0, &off, nullptr);
+        timerfd_settime(guardFd, 0, &off, nullptr);
         notifier->setEnabled(false);
+        guardNotifier->setEnabled(false);
     }
 #endif
     if (qtTimer)
@@ -116,11 +142,16 @@ bool WallClockTimer::armTimerFd()
 {
 #ifdef Q_OS_LINUX
     if (fd < 0) {
-        fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        fd = NewTimerFd(CLOCK_REALTIME, this, &notifier);
         if (fd < 0)
             return false;
-        notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &WallClockTimer::onTimerFd);
+    }
+    if (guardFd < 0) {
+        guardFd = NewTimerFd(CLOCK_BOOTTIME, this, &guardNotifier);
+        if (guardFd < 0)
+            return false;
+        connect(guardNotifier, &QSocketNotifier::activated, this, &WallClockTimer::onGuardFd);
     }
     if (mode == Mode::QtTimer)
         disarm();
@@ -132,14 +163,20 @@ bool WallClockTimer::armTimerFd()
     itimerspec due{};
     due.it_value.tv_sec = markNs / 1000000000;
     due.it_value.tv_nsec = markNs % 1000000000;
+    const qint64 guardNs = markNs - nowNs + GuardMarginNs;
+    itimerspec guard{};
+    guard.it_value.tv_sec = guardNs / 1000000000;
+    guard.it_value.tv_nsec = guardNs % 1000000000;
     // Setting the time resets any expiry not yet read, so a re-arm never
     // leaves a stale tick behind.
-    if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &due, nullptr) != 0)
+    if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &due, nullptr) != 0
+        || timerfd_settime(guardFd, 0, &guard, nullptr) != 0)
         return false;
     armedAtMs = nowNs / 1000000;
     markMs = markNs / 1000000;
     mode = Mode::TimerFd;
     notifier->setEnabled(true);
+    guardNotifier->setEnabled(true);
     return true;
 #else
     return false;
@@ -165,13 +202,18 @@ void WallClockTimer::armQtTimer()
 void WallClockTimer::onTimerFd()
 {
 #ifdef Q_OS_LINUX
-    quint64 expirations = 0;
-    const ssize_t got = ::read(fd, &expirations, sizeof expirations);
-    // ECANCELED: the clock was set or the machine resumed. The moment waited
-    // for may have passed, or may now be far off: tick now and re-measure.
-    if (got < 0 && errno != ECANCELED)
-        return;  // nothing to read after all
-    fire();
+    if (TakeExpiry(fd))
+        fire();
+#endif
+}
+
+// The mark did not come when it should have: the clock was set back, and
+// the moment waited for may now be far off. Tick now and re-measure.
+void WallClockTimer::onGuardFd()
+{
+#ifdef Q_OS_LINUX
+    if (TakeExpiry(guardFd))
+        fire();
 #endif
 }
 

@@ -6,10 +6,13 @@
 // would find it not yet due and cost a whole step.
 //
 // On Linux the timer is a timerfd on the realtime clock, armed for the
-// absolute moment of the next mark and cancelled by any change of the clock
-// (set forward or back, resume from suspend), which wakes it at once: the
-// tick after a jump comes without waiting for a mark the clock may never
-// reach. Elsewhere, and with a test clock, it is Qt's precise timer.
+// absolute moment of the next mark: a clock set forward, or the jump after a
+// resume from suspend, brings that moment and the tick at once. A clock set
+// back would leave the mark far off; a second timerfd, on the clock of
+// elapsed time, wakes the timer a little after the mark should have come,
+// and the tick then re-measures. Small trims of the clock, which some
+// machines make many times a second, wake neither. Elsewhere, and with a
+// test clock, it is Qt's precise timer.
 
 #include <QDateTime>
 #include <QObject>
@@ -37,8 +40,8 @@ public:
     // Test seam. While manual ticks are on, the timers arm nothing real: a
     // test moves its clock (SetClockSource) and calls DeliverDueTicks(),
     // which fires once every active timer whose mark the clock has reached,
-    // or whose arming the clock has since gone back before (as a change of
-    // the clock wakes the real timer). Returns how many fired.
+    // or whose arming the clock has since gone back before (which the real
+    // timer notices within a step). Returns how many fired.
     static void SetManualTicks(bool on);
     static int DeliverDueTicks();
     // The earliest mark among the active timers; invalid when none is active.
@@ -55,6 +58,7 @@ private:
     bool armTimerFd();
     void armQtTimer();
     void onTimerFd();
+    void onGuardFd();
     void onQtTimer();
     void fire();
 
@@ -63,7 +67,9 @@ private:
     Mode mode = Mode::Off;
     qint64 markMs = 0;     // the mark armed for, ms since the epoch
     qint64 armedAtMs = 0;  // the clock when it was armed
-    int fd = -1;
+    int fd = -1;       // realtime: the mark itself
+    int guardFd = -1;  // elapsed time: a little after the mark
     QSocketNotifier *notifier = nullptr;
+    QSocketNotifier *guardNotifier = nullptr;
     QTimer *qtTimer = nullptr;
 };

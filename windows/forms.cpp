@@ -324,6 +324,15 @@ QIcon clockIcon(int picture)
     return icon;
 }
 
+QIcon drawnClockIcon(int picture)
+{
+    const QIcon source = clockIcon(picture);
+    QIcon drawn;
+    for (const QSize &size : source.availableSizes())
+        drawn.addPixmap(source.pixmap(size));
+    return drawn;
+}
+
 QPixmap clockPicture(const QWidget *widget, int picture)
 {
     return clockIcon(picture).pixmap(QSize(32, 32), widget->devicePixelRatioF());

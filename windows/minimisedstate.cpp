@@ -75,10 +75,14 @@ void MinimisedState::noteMinimising(bool byPlatform)
     minimising = true;
     seenInactive = !window->isActiveWindow();
     seenHidden = !handle || !handle->isExposed();
+    emit changed();
 }
 
 void MinimisedState::broughtBack()
 {
-    minimising = false;
     confirmed = false;
+    if (!minimising)
+        return;
+    minimising = false;
+    emit changed();
 }

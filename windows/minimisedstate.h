@@ -16,11 +16,17 @@ class QWindow;
 
 class MinimisedState : public QObject
 {
+    Q_OBJECT
+
 public:
     // Watches the window from now on; owned by it.
     explicit MinimisedState(QWidget *window);
 
     bool isMinimised() const;
+
+signals:
+    // The window was minimised, or brought back.
+    void changed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

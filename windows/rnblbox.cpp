@@ -25,20 +25,6 @@ void setTextColour(QWidget *widget, quint32 value)
     forms::setForeColour(widget, forms::colour(value));
 }
 
-// The icon with its pictures drawn once. The minimised window changes its
-// icon every second, and an icon that leaves its sizes open is drawn afresh
-// at each change, in every size the window system is offered.
-QIcon fixedSizes(const QIcon &source)
-{
-    QList<QSize> sizes = source.availableSizes();
-    if (sizes.isEmpty())
-        sizes = {QSize(32, 32)};
-    QIcon fixed;
-    for (const QSize &size : sizes)
-        fixed.addPixmap(source.pixmap(size));
-    return fixed;
-}
-
 // How long the window waits after handing the file over before it closes.
 constexpr unsigned long LaunchHeadStartMs = 20;
 
@@ -112,7 +98,7 @@ void RNBLBOX::createControls()
 
     // The two pictures only hold the icons the minimised window alternates.
     for (int i = 0; i < 2; ++i) {
-        pictures[i] = fixedSizes(forms::clockIcon(i));
+        pictures[i] = forms::drawnClockIcon(i);
         auto *holder = new QLabel(this);
         holder->setObjectName(QStringLiteral("Picture1_%1").arg(i));
         holder->setGeometry(forms::twipsRect(i == 0 ? 0 : 600, 1320, 615, 615));
@@ -135,6 +121,7 @@ void RNBLBOX::createControls()
     });
     connect(Timer2, &QTimer::timeout, this, &RNBLBOX::Timer2_Timer);
     connect(Command1, &QPushButton::clicked, this, &RNBLBOX::Command1_Click);
+    connect(minimisedState, &MinimisedState::changed, this, &RNBLBOX::minimisedChanged);
 }
 
 void RNBLBOX::Form_Load()
@@ -196,15 +183,16 @@ void RNBLBOX::showClock(const ClockReading &now)
         return;
     shown = current;
 
-    const QString timeText = TimeText(now.timeOfDay);
-    forms::setLabelText(Label4_3, dateWithWeekday(now.today));
-    forms::setLabelText(Label4_0, timeText);
+    // Minimised, only the caption and the icon can be seen: the labels wait
+    // until the window is shown again (minimisedChanged).
     if (current.minimised) {
         const LaunchScheduleRecord &schedule = LaunchSchedule;
         setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate) + QLatin1Char(' ')
                    + FormatValue(schedule.kidtime, QStringLiteral("HH:MM")));
-        setPicture(timeText.right(2).toInt() % 2);
+        setPicture(current.second % 2);
     } else {
+        forms::setLabelText(Label4_3, dateWithWeekday(now.today));
+        forms::setLabelText(Label4_0, TimeText(now.timeOfDay));
         setCaption(ClockCaption(now.today, now.timeOfDay));
     }
 }
@@ -259,6 +247,8 @@ void RNBLBOX::blinkTitle(const QDateTime &moment)
 // colour from the step after 10 (counter 0) up to 5.
 void RNBLBOX::showBlink()
 {
+    if (shownMinimised())
+        return;  // unseen; shown again, the window takes the colour at once
     const bool blue = blinkcount >= 6;
     if (blue == titleBlue)
         return;
@@ -283,12 +273,17 @@ void RNBLBOX::closeEvent(QCloseEvent *event)
 
 // Minimised, the window shows only its caption and icon, which change on
 // the whole second: it wakes then and no more often. Shown, the blink needs
-// every fifth of a second.
-void RNBLBOX::changeEvent(QEvent *event)
+// every fifth of a second, and the labels, caption and title colour that were
+// left alone while minimised show the present at once.
+void RNBLBOX::minimisedChanged()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !finished && Timer1 && Timer1->isActive())
-        armTimer1();
+    if (finished || !Timer1->isActive())
+        return;
+    armTimer1();
+    if (!shownMinimised()) {
+        showClock(ReadClock());
+        showBlink();
+    }
 }
 
 bool RNBLBOX::shownMinimised() const

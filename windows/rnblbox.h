@@ -31,7 +31,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();
@@ -40,6 +39,7 @@ private:
     void reportMissingFile();
     void blinkTitle(const QDateTime &moment);
     void showBlink();
+    void minimisedChanged();
 
     // Minimised as far as can be told, also where Qt's state cannot say.
     bool shownMinimised() const;

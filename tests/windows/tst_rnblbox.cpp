@@ -282,11 +282,17 @@ private slots:
         QCOMPARE(clock, at(2024, 3, 16, 0, 0, 0));
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
+        // Unseen while minimised, the labels keep what they showed last.
+        QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/15(金)"));
+        QCOMPARE(label("Label4_0")->text(), TimeText(TimeOfDay(23, 59, 58)));
+
+        // Restored: labels and caption show the present at once, without
+        // waiting for a tick; the icon stays as it was.
+        clock = clock.addMSecs(300);
+        box->showNormal();
         QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/16(土)"));
         QCOMPARE(label("Label4_0")->text(), TimeText(0));
-
-        // Restored: the clock caption, and the icon stays as it was.
-        box->showNormal();
+        QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 16)), TimeOfDay(0, 0, 0)));
         runClockTo(at(2024, 3, 16, 0, 0, 1));
         QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 16)), TimeOfDay(0, 0, 1)));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
@@ -303,8 +309,9 @@ private slots:
         QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
         QCOMPARE(box->windowTitle(),
                  QStringLiteral("起動 ") + DateText(DateOf(QDate(2024, 3, 16))) + QStringLiteral(" 07:30"));
-        QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/14(木)"));
         QCOMPARE(imageOf(box->windowIcon()), pictureB);
+        box->showNormal();
+        QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/14(木)"));
         QVERIFY(launches.isEmpty());
     }
 
