@@ -277,6 +277,15 @@ startup_runs() {
     done
 }
 
+# "<what>_end_kb" minus "<what>_1k_kb" from a line of runbell-ticks.
+growth_kb() {  # line what
+    awk -v o="$1" -v w="$2" 'BEGIN {
+        match(o, w "_1k_kb=[0-9]+"); split(substr(o, RSTART, RLENGTH), a, "=")
+        match(o, w "_end_kb=[0-9]+"); split(substr(o, RSTART, RLENGTH), b, "=")
+        print b[2] - a[2]
+    }'
+}
+
 tick_runs() {
     local i out mode
     for i in $(seq "$TICK_RUNS"); do
@@ -285,7 +294,8 @@ tick_runs() {
             [ $mode = floor ] && flag=--floor
             out=$("$tools/runbell-ticks" $flag "$TICKS" 2>/dev/null) || { say "ticks ($mode) failed: $out"; continue; }
             sample tick $mode "$(sed -n 's/.*ns_per_tick=\([0-9.]*\).*/\1/p' <<<"$out" | awk '{ printf "%.2f", $1 / 1000 }')"
-            sample growth $mode "$(awk -v o="$out" 'BEGIN { match(o, /rss_1k_kb=[0-9]+/); a = substr(o, RSTART + 10, RLENGTH - 10); match(o, /rss_end_kb=[0-9]+/); b = substr(o, RSTART + 11, RLENGTH - 11); print b - a }')"
+            sample growth $mode "$(growth_kb "$out" rss)"
+            sample heapgrowth $mode "$(growth_kb "$out" heap)"
             say "ticks ($mode): $out"
         done
     done
@@ -350,7 +360,10 @@ END {
     row("memory", "peak RSS", "MiB", "x1.15, or accounted", "ratio", 1.15)
     row("startup", "start-up to mapped", "ms", "x1.1", "ratio", 1.1)
     row("tick", "countdown tick", "us", "-", "none", 1e18)
-    # A leak of one byte a tick would be about 1 MiB here; a page or two
-    # either way is the allocator, not the countdown.
-    row("growth", "RSS growth after tick 1000", "KiB", "<= 64 KiB", "every", 64)
+    # A leak of one byte a tick would be about 1 MiB of heap in use here.
+    # Resident memory also moves with where the allocator finds free space
+    # (a step of about 1 MiB in some runs, however many ticks): shown, but
+    # the leak test is the heap.
+    row("growth", "RSS growth after tick 1000", "KiB", "-", "none", 1e18)
+    row("heapgrowth", "heap in use growth after 1000", "KiB", "<= 64 KiB", "every", 64)
 }' "$SAMPLES"

@@ -6,7 +6,10 @@
 //
 //   runbell-ticks [--floor] [TICKS]
 //
-// Prints "ticks=N ns_per_tick=... rss_1k_kb=... rss_end_kb=... hours=...".
+// Prints "ticks=N ns_per_tick=... rss_1k_kb=... rss_end_kb=... heap_1k_kb=...
+// heap_end_kb=... hours=...": resident memory, and the memory the allocator
+// has handed out and not had back (a leak shows there; resident memory also
+// moves with how the allocator's free space happens to lie).
 // With --floor the same loop drives the floor instead: a bare minimised window
 // whose one label is rewritten with the clock on every tick.
 // It runs on whatever platform Qt is given (the bench runs it on its X server).
@@ -32,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -45,6 +49,13 @@ long residentKb()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// Bytes allocated and not yet freed, over all of the allocator's arenas.
+long heapInUseKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 }  // namespace
@@ -108,6 +119,7 @@ int main(int argc, char **argv)
     for (long i = 0; i < warmUp; ++i)
         tick();
     const long rssWarm = residentKb();
+    const long heapWarm = heapInUseKb();
 
     QElapsedTimer clock;
     clock.start();
@@ -115,9 +127,10 @@ int main(int argc, char **argv)
         tick();
     const qint64 elapsedNs = clock.nsecsElapsed();
     const long rssEnd = residentKb();
+    const long heapEnd = heapInUseKb();
 
-    std::printf("ticks=%ld ns_per_tick=%.0f rss_1k_kb=%ld rss_end_kb=%ld hours=%.1f\n", total,
-                double(elapsedNs) / double(total - warmUp), rssWarm, rssEnd,
+    std::printf("ticks=%ld ns_per_tick=%.0f rss_1k_kb=%ld rss_end_kb=%ld heap_1k_kb=%ld heap_end_kb=%ld hours=%.1f\n",
+                total, double(elapsedNs) / double(total - warmUp), rssWarm, rssEnd, heapWarm, heapEnd,
                 total * 0.2 / 3600.0);
     // A countdown that ended on the way (launched, or found no file) did not
     // measure what it claims to.
