@@ -360,10 +360,9 @@ END {
     row("memory", "peak RSS", "MiB", "x1.15, or accounted", "ratio", 1.15)
     row("startup", "start-up to mapped", "ms", "x1.1", "ratio", 1.1)
     row("tick", "countdown tick", "us", "-", "none", 1e18)
-    # A leak of one byte a tick would be about 1 MiB of heap in use here.
-    # Resident memory also moves with where the allocator finds free space
-    # (a step of about 1 MiB in some runs, however many ticks): shown, but
-    # the leak test is the heap.
-    row("growth", "RSS growth after tick 1000", "KiB", "-", "none", 1e18)
+    # A leak of one byte a tick would be about 1 MiB here; a page or two
+    # either way is the allocator, not the countdown. The heap in use is
+    # the allocator's own count, without its free space.
+    row("growth", "RSS growth after tick 1000", "KiB", "<= 64 KiB", "every", 64)
     row("heapgrowth", "heap in use growth after 1000", "KiB", "<= 64 KiB", "every", 64)
 }' "$SAMPLES"

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -116,8 +117,18 @@ int main(int argc, char **argv)
         // when the event loop comes round.
         QCoreApplication::processEvents();
     };
+    // At this pace the X server falls behind the icon changes and answers in
+    // bursts; memory is read once it has caught up, so that events still on
+    // their way back do not count as memory the countdown kept.
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(40);
+            QCoreApplication::processEvents();
+        }
+    };
     for (long i = 0; i < warmUp; ++i)
         tick();
+    settle();
     const long rssWarm = residentKb();
     const long heapWarm = heapInUseKb();
 
@@ -126,6 +137,7 @@ int main(int argc, char **argv)
     for (long i = warmUp; i < total; ++i)
         tick();
     const qint64 elapsedNs = clock.nsecsElapsed();
+    settle();
     const long rssEnd = residentKb();
     const long heapEnd = heapInUseKb();
 
