@@ -34,7 +34,7 @@ int main(int argc, char **argv)
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    const QIcon icons[2] = {forms::drawnClockIcon(0), forms::drawnClockIcon(1)};
+    const QIcon icons[2] = {forms::clockIcon(0), forms::clockIcon(1)};
     int shownIcon = 0;
     if (mode == QLatin1String("--icon-each-second")) {
         label.setWindowIcon(icons[0]);

@@ -44,7 +44,7 @@ cleanup() {
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
     [ -n "${BENCH_RAW:-}" ] && cp "$SAMPLES" "$BENCH_RAW"
-    rm -rf "$ROOT"
+    rm -rf "$ROOT" ${MEMORY_ROOT:+"$MEMORY_ROOT"}
 }
 trap cleanup EXIT
 
@@ -57,10 +57,15 @@ mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Each copy of the program gets a runtime folder of its own, as another
 # user's would be: one copy per user turns a second copy away, and the idle
-# run keeps two copies up at once.
+# run keeps two copies up at once. A session's runtime folder is held in
+# memory (/run/user/ID is a tmpfs), so these are too where /dev/shm is one:
+# the lock a copy takes there is synced to its file system.
+MEMORY_ROOT=$(mktemp -d /dev/shm/runbell-bench.XXXX 2>/dev/null) || MEMORY_ROOT=$ROOT
 own_runtime() {  # folder
-    mkdir -p -m 700 "$1/runtime"
-    echo "$1/runtime"
+    local dir
+    dir=$(mktemp -d "$MEMORY_ROOT/runtime.XXXX")
+    chmod 700 "$dir"
+    echo "$dir"
 }
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER

@@ -268,7 +268,9 @@ void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTw
     } else {
         window->setFixedSize(client);
     }
-    window->setWindowIcon(clockIcon(0));
+    // The application's icon, already drawn, where the program set one up.
+    const QIcon shared = QApplication::windowIcon();
+    window->setWindowIcon(shared.isNull() ? clockIcon(0) : shared);
     // Windows are made afresh each time they are shown.
     window->setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -307,35 +309,49 @@ int messageBox(QWidget *parent, const QString &text, int style)
     return box.clickedButton() == ok ? 1 : 2;
 }
 
+namespace {
+
+// The sizes the clock is drawn in; 32 is the hand-set original.
+constexpr int ClockSizes[] = {16, 22, 24, 32, 48, 64};
+
+QString clockFile(int picture, int size)
+{
+    const QString name = picture == 1 ? QStringLiteral(":/icons/clock-b") : QStringLiteral(":/icons/clock-a");
+    return size == 32 ? name + QStringLiteral(".png") : QStringLiteral("%1-%2.png").arg(name).arg(size);
+}
+
+}  // namespace
+
 QIcon clockIcon(int picture)
 {
     // One drawing per size a task bar, a window list or a 2x screen asks for,
-    // so that nothing is scaled: the 32-pixel picture is the hand-set
-    // original, the others are drawn at their own size. Larger sizes are left
-    // to the icon theme: the countdown sends its icon to the desktop every
-    // second it alternates.
-    const QString name = picture == 1 ? QStringLiteral(":/icons/clock-b") : QStringLiteral(":/icons/clock-a");
+    // so that nothing is scaled. Larger sizes are left to the icon theme: the
+    // countdown sends its icon to the desktop every second it alternates.
+    // Read as PNG outright (the reader need not try each format in turn), and
+    // held as drawn pictures: an icon that leaves a size to be drawn later
+    // draws it afresh at each change of a window's icon.
     QIcon icon;
-    for (int size : {16, 22, 24, 48, 64}) {
-        // With the size given, the file is read only when that size is drawn.
-        icon.addFile(QStringLiteral("%1-%2.png").arg(name).arg(size), QSize(size, size));
-    }
-    icon.addFile(name + QStringLiteral(".png"), QSize(32, 32));
+    for (int size : ClockSizes)
+        icon.addPixmap(QPixmap(clockFile(picture, size), "PNG"));
     return icon;
-}
-
-QIcon drawnClockIcon(int picture)
-{
-    const QIcon source = clockIcon(picture);
-    QIcon drawn;
-    for (const QSize &size : source.availableSizes())
-        drawn.addPixmap(source.pixmap(size));
-    return drawn;
 }
 
 QPixmap clockPicture(const QWidget *widget, int picture)
 {
-    return clockIcon(picture).pixmap(QSize(32, 32), widget->devicePixelRatioF());
+    // Only the one drawing needed: the smallest at least as large as the
+    // picture's pixels, or the largest there is.
+    const qreal ratio = widget->devicePixelRatioF();
+    const int wanted = qRound(32 * ratio);
+    int best = 0;
+    for (int size : ClockSizes) {
+        if (best < wanted ? size > best : (size >= wanted && size < best))
+            best = size;
+    }
+    QPixmap pixmap(clockFile(picture, best), "PNG");
+    if (best > wanted)
+        pixmap = pixmap.scaled(wanted, wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(pixmap.width() / 32.0);
+    return pixmap;
 }
 
 QTimer *intervalTimer(QObject *owner, int milliseconds)

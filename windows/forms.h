@@ -97,10 +97,6 @@ int messageBox(QWidget *parent, const QString &text, int style);
 // The clock pictures: 0 is the program's icon, 1 the same clock with its
 // hands moved. Each carries the sizes 16 to 64 pixels.
 QIcon clockIcon(int picture = 0);
-// The same with every size drawn once, for a window that changes its icon
-// often: an icon that leaves its sizes to be drawn is drawn afresh at each
-// change, in every size the window system is offered.
-QIcon drawnClockIcon(int picture);
 // The 32 x 32 clock picture for a picture box, at the widget's device pixel
 // ratio: on a 2x screen it is the 64-pixel drawing, not the 32 scaled up.
 QPixmap clockPicture(const QWidget *widget, int picture = 0);

@@ -98,7 +98,7 @@ void RNBLBOX::createControls()
 
     // The two pictures only hold the icons the minimised window alternates.
     for (int i = 0; i < 2; ++i) {
-        pictures[i] = forms::drawnClockIcon(i);
+        pictures[i] = forms::clockIcon(i);
         auto *holder = new QLabel(this);
         holder->setObjectName(QStringLiteral("Picture1_%1").arg(i));
         holder->setGeometry(forms::twipsRect(i == 0 ? 0 : 600, 1320, 615, 615));
