@@ -360,14 +360,14 @@ END {
     printf "%-34s %4s %9s %9s  %9s %9s %13s  %-30s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "vs floor", "goal", "met"
     row("lateness", "launch lateness", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7)
     row("idle", "countdown idle CPU, " idle " s", "ms", "x0.5 of minimised 200 ms timer", "ratio", 0.5)
-    row("idleicon", "  the same beside 1 s icon floor", "ms", "-", "none", 1e18)
+    row("idleicon", "  beside the 1 s icon floor", "ms", "-", "none", 1e18)
     row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)
     row("memory", "peak RSS", "MiB", "x1.15, or accounted", "ratio", 1.15)
     row("startup", "start-up to mapped", "ms", "x1.1", "ratio", 1.1)
     row("tick", "countdown tick", "us", "-", "none", 1e18)
     # A leak of one byte a tick would be about 1 MiB here; a page or two
     # either way is the allocator, not the countdown. The heap in use is
-    # the allocator's own count, without its free space.
+    # what the allocator counts as handed out, free space left aside.
     row("growth", "RSS growth after tick 1000", "KiB", "<= 64 KiB", "every", 64)
-    row("heapgrowth", "heap in use growth after 1000", "KiB", "<= 64 KiB", "every", 64)
+    row("heapgrowth", "heap growth after tick 1000", "KiB", "<= 64 KiB", "every", 64)
 }' "$SAMPLES"
