@@ -19,6 +19,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <iterator>
+
 namespace forms {
 
 namespace {
@@ -342,10 +344,12 @@ QPixmap clockPicture(const QWidget *widget, int picture)
     // picture's pixels, or the largest there is.
     const qreal ratio = widget->devicePixelRatioF();
     const int wanted = qRound(32 * ratio);
-    int best = 0;
-    for (int size : ClockSizes) {
-        if (best < wanted ? size > best : (size >= wanted && size < best))
+    int best = ClockSizes[std::size(ClockSizes) - 1];
+    for (int size : ClockSizes) {  // smallest first
+        if (size >= wanted) {
             best = size;
+            break;
+        }
     }
     QPixmap pixmap(clockFile(picture, best), "PNG");
     if (best > wanted)
