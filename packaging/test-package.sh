@@ -104,6 +104,8 @@ done
 meta="$tmp/root/usr/share/metainfo/$appid.metainfo.xml"
 appstreamcli validate --no-net "$meta" >"$tmp/meta.log" 2>&1 || { cat "$tmp/meta.log" >&2; fail "metainfo does not validate"; }
 grep -q "<id>$appid</id>" "$meta" || fail "metainfo id is not $appid"
+# A version bump must reach the release list software centres show.
+grep -q "<release version=\"$(field Version)\"" "$meta" || fail "metainfo has no release $(field Version)"
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$meta")
 [ -f "$tmp/root/usr/share/applications/$launchable" ] || fail "launchable '$launchable' is not in the package"
 appstreamcli validate-tree --no-net "$tmp/root" >"$tmp/tree.log" 2>&1 || { cat "$tmp/tree.log" >&2; fail "installed tree does not validate"; }
