@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree into a temporary
 # folder, unpacks it and checks what it holds: exactly the binary, the menu
-# entry, the icons and the metainfo, each valid and pointing at the others,
-# and a Depends line that covers every library the binary needs.
+# entry, the icons, the metainfo, the manual pages, the copyright file and the
+# changelog, each valid and pointing at the others, a Depends line that covers
+# every library the binary needs, and no error or warning from lintian.
 # Usage: test-package.sh BUILD_DIR APPSTREAM_ID "32;48;..."
 set -uo pipefail
 
@@ -53,7 +54,11 @@ done
 dpkg-deb -x "$deb" "$tmp/root"
 expected=(usr/bin/runbell
           usr/share/applications/runbell.desktop
-          "usr/share/metainfo/$appid.metainfo.xml")
+          "usr/share/metainfo/$appid.metainfo.xml"
+          usr/share/doc/runbell/copyright
+          usr/share/doc/runbell/changelog.gz
+          usr/share/man/man1/runbell.1.gz
+          usr/share/man/ja/man1/runbell.1.gz)
 for s in "${sizes[@]}"; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/runbell.png"); done
 actual=$(cd "$tmp/root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
@@ -99,9 +104,43 @@ done
 meta="$tmp/root/usr/share/metainfo/$appid.metainfo.xml"
 appstreamcli validate --no-net "$meta" >"$tmp/meta.log" 2>&1 || { cat "$tmp/meta.log" >&2; fail "metainfo does not validate"; }
 grep -q "<id>$appid</id>" "$meta" || fail "metainfo id is not $appid"
+# A version bump must reach the release list software centres show.
+grep -q "<release version=\"$(field Version)\"" "$meta" || fail "metainfo has no release $(field Version)"
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$meta")
 [ -f "$tmp/root/usr/share/applications/$launchable" ] || fail "launchable '$launchable' is not in the package"
 appstreamcli validate-tree --no-net "$tmp/root" >"$tmp/tree.log" 2>&1 || { cat "$tmp/tree.log" >&2; fail "installed tree does not validate"; }
+
+# --- changelog: its latest entry is this package's version ---
+changelog_version=$(zcat "$tmp/root/usr/share/doc/runbell/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$(field Version)" ] ||
+  fail "changelog's latest entry is '$changelog_version', the package is '$(field Version)'"
+
+# --- manual pages: each found by man in its language, rendered without a
+# formatter warning (under a Japanese locale man breaks Japanese lines; a page
+# it cannot lay out says "can't break line") ---
+# The Japanese locale from the system when it is there, else built privately.
+locales=""
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+  locales="$tmp/locale"
+  mkdir -p "$locales"
+  localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 ||
+    fail "could not build the ja_JP.UTF-8 locale"
+fi
+for case in "C.UTF-8:NAME:launch a program or document" "ja_JP.UTF-8:名前:起動するタイマー"; do
+  IFS=: read -r lang heading phrase <<<"$case"
+  page=$(env ${locales:+LOCPATH="$locales"} LANG="$lang" LC_ALL= LANGUAGE= MANPATH="$tmp/root/usr/share/man" \
+         MANWIDTH=80 man --warnings -E UTF-8 runbell 2>"$tmp/man.err")
+  grep -q "^$heading\$" <<<"$page" && grep -q "$phrase" <<<"$page" ||
+    fail "LANG=$lang man runbell does not show the $lang page"
+  [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err" >&2; fail "man runbell under $lang warns"; }
+done
+
+# --- lintian: no error and no warning ---
+if ! lintian --fail-on error,warning "$deb" >"$tmp/lintian.log" 2>&1; then
+  fail "lintian reports errors or warnings"
+fi
+echo "lintian:"
+cat "$tmp/lintian.log"
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed" >&2
