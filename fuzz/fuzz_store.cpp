@@ -69,6 +69,23 @@ QString ScratchTemplate()
     return QDir::tempPath() + QStringLiteral("/runbell-fuzz-XXXXXX");
 }
 
+// The file holds UTF-8, and a text with a lone surrogate (which an escape in
+// a hand-edited file can produce) has no UTF-8 form: QSettings writes U+FFFD
+// for it, or nothing at the end of a text. Compared without either.
+QString AsStored(const QString &text)
+{
+    QString stored;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            stored += text.mid(i, 2);
+            ++i;
+        } else if (!text[i].isSurrogate() && text[i] != QChar::ReplacementCharacter) {
+            stored += text[i];
+        }
+    }
+    return stored;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -77,6 +94,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     if (!home.isValid())
         std::abort();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    // The save's scratch copy goes there too.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
     static QCoreApplication app(*argc, *argv);
     QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
     StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");
@@ -104,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckValidSchedule(schedule);
 
     // What is saved loads again, valid and unchanged (the date without the
-    // time of day a hand edit may have put beside it).
+    // time of day a hand edit may have put beside it), read from the file
+    // itself.
     FUZZ_CHECK(SaveStartUp(schedule));
     const StoredSchedule again = LoadStartUp();
     FUZZ_CHECK(again.flag == 0);
@@ -112,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckValidSchedule(reread);
     FUZZ_CHECK(reread.kiddate == static_cast<DateTime>(DayNumberOf(schedule.kiddate)));
     FUZZ_CHECK(reread.kidtime == schedule.kidtime);
-    FUZZ_CHECK(reread.kidopt == schedule.kidopt);
+    FUZZ_CHECK(AsStored(reread.kidopt) == AsStored(schedule.kidopt));
     FUZZ_CHECK(reread.kidcal == schedule.kidcal);
-    FUZZ_CHECK(reread.kidFILE == schedule.kidFILE);
+    FUZZ_CHECK(AsStored(reread.kidFILE) == AsStored(schedule.kidFILE));
     return 0;
 }

@@ -5,34 +5,15 @@
 #include "schedule/readers.h"
 #include "schedule/texts.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
+#include "storefile.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
-#include <QThread>
 #include <optional>
 
 namespace {
 
 const QString Group = QStringLiteral("StartUp");
-
-// The user's own file and nothing else. A fresh object each time: it re-reads
-// the file, so a save by another copy of the program is seen at the next
-// load. Without its fallbacks, QSettings would also read RUNBELL.conf beside
-// the user's folder and the system-wide files under $XDG_CONFIG_DIRS: a
-// schedule the user never saved, which no clearing could remove.
-class UserStore : public QSettings
-{
-public:
-    UserStore()
-        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUNBELL"),
-                    QStringLiteral("RUNBELL"))
-    {
-        setFallbacksEnabled(false);
-    }
-};
 
 // The text of a stored value. A hand-edited file can hold forms that QSettings
 // does not give back as text: an unquoted comma makes a list, which is joined
@@ -75,78 +56,68 @@ bool IsTimeOfDay(DateTime t)
     return t >= 0 && t <= static_cast<DateTime>(SecondsPerDay - 1) / SecondsPerDay;
 }
 
-// A copy of the program killed in the middle of a save can leave its lock
-// file behind still empty, before its process id went in. QSettings counts
-// such a lock as stale only after half a minute, and the window would hang
-// that long at its next save. A live copy writes its id into the lock at
-// once, so a lock still empty a second after it was made has no owner left.
-// Run before the store is opened: opening it already writes what an earlier
-// failed save left pending, and so takes the lock.
-void RemoveOrphanedLock()
+// The five texts as stored; a missing key, or a file that is not read at
+// all, gives the default.
+struct StoredTexts {
+    std::optional<QString> date, time, opt, cal, file;
+};
+
+StoredTexts ReadTexts(const QString &path, bool readable, const ClockReading &now)
 {
-    constexpr qint64 OrphanAge = 1000;
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                         + QStringLiteral("/RUNBELL/RUNBELL.conf.lock");
-    QFileInfo lock(path);
-    if (!lock.exists() || lock.size() != 0)
-        return;
-    const qint64 age = lock.lastModified().msecsTo(QDateTime::currentDateTime());
-    QThread::msleep(static_cast<unsigned long>(qBound<qint64>(0, OrphanAge - age, OrphanAge)));
-    lock.refresh();
-    if (lock.exists() && lock.size() == 0)
-        QFile::remove(path);
+    StoredTexts texts{DateText(now.today), TimeText(now.timeOfDay), QString(), QStringLiteral("0"),
+                      QString()};
+    if (!readable)
+        return texts;
+    QSettings store(path, QSettings::IniFormat);
+    store.beginGroup(Group);
+    texts.date = ReadText(store, QStringLiteral("kiddate"), *texts.date);
+    texts.time = ReadText(store, QStringLiteral("kidtime"), *texts.time);
+    texts.opt = ReadText(store, QStringLiteral("kidopt"), *texts.opt);
+    texts.cal = ReadText(store, QStringLiteral("kidcal"), *texts.cal);
+    texts.file = ReadText(store, QStringLiteral("kidFILE"), *texts.file);
+    return texts;
 }
 
 }  // namespace
 
 bool SaveStartUp(const LaunchScheduleRecord &schedule)
 {
-    RemoveOrphanedLock();
-    {
-        // QSettings keeps the first error it met, and a damaged file reports
-        // its FormatError only once parsed: parse it here, so that the status
-        // of the object that writes tells about the write alone.
-        UserStore damaged;
-        damaged.allKeys();
-    }
-    UserStore store;
-    store.beginGroup(Group);
-    // Every key, every time, also those that did not change: the last copy of
-    // the program to save wins as a whole.
-    store.setValue(QStringLiteral("kiddate"), DateText(schedule.kiddate));
-    store.setValue(QStringLiteral("kidtime"), TimeText(schedule.kidtime));
-    store.setValue(QStringLiteral("kidopt"), schedule.kidopt);
-    store.setValue(QStringLiteral("kidcal"), schedule.kidcal);
-    store.setValue(QStringLiteral("kidFILE"), schedule.kidFILE);
-    store.endGroup();
-    // isWritable() can say yes while the rename onto the file fails; only the
-    // status after sync() tells.
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return RewriteStore([&schedule](QSettings &store) {
+        store.beginGroup(Group);
+        // Every key, every time, also those that did not change: the last
+        // copy of the program to save wins as a whole.
+        store.setValue(QStringLiteral("kiddate"), DateText(schedule.kiddate));
+        store.setValue(QStringLiteral("kidtime"), TimeText(schedule.kidtime));
+        store.setValue(QStringLiteral("kidopt"), schedule.kidopt);
+        store.setValue(QStringLiteral("kidcal"), schedule.kidcal);
+        store.setValue(QStringLiteral("kidFILE"), schedule.kidFILE);
+        store.endGroup();
+        return StoreEdit::Changed;
+    });
 }
 
 StoredSchedule LoadStartUp()
 {
     const ClockReading now = ReadClock();
-    RemoveOrphanedLock();
-    UserStore store;
-    store.beginGroup(Group);
-    const std::optional<QString> dateText = ReadText(store, QStringLiteral("kiddate"), DateText(now.today));
-    const std::optional<QString> timeText = ReadText(store, QStringLiteral("kidtime"), TimeText(now.timeOfDay));
-    const std::optional<QString> opt = ReadText(store, QStringLiteral("kidopt"), QString());
-    const std::optional<QString> cal = ReadText(store, QStringLiteral("kidcal"), QStringLiteral("0"));
-    const std::optional<QString> file = ReadText(store, QStringLiteral("kidFILE"), QString());
-    store.endGroup();
-
+    const QString path = StoreFilePath();
     StoredSchedule loaded;
+    StoreFileKind kind = InspectStoreFile(path);
+    if (kind == StoreFileKind::Oversized) {
+        // Never read: moved out of the way whole and treated as an invalid
+        // section. When it cannot be moved it is left as it is, unread.
+        loaded.setAside = SetStoreAside(path);
+        kind = StoreFileKind::Unreadable;
+    }
+    const StoredTexts texts = ReadTexts(path, kind == StoreFileKind::Readable, now);
+
     LaunchScheduleRecord &schedule = loaded.schedule;
-    const std::optional<DateTime> date = ReadDateTime(dateText);
-    const std::optional<DateTime> time = ReadDateTime(timeText);
+    const std::optional<DateTime> date = ReadDateTime(texts.date);
+    const std::optional<DateTime> time = ReadDateTime(texts.time);
     schedule.kiddate = date.value_or(0);
     schedule.kidtime = time.value_or(0);
-    schedule.kidopt = opt.value_or(QString());
-    schedule.kidcal = cal.value_or(QString());
-    schedule.kidFILE = file.value_or(QString());
+    schedule.kidopt = texts.opt.value_or(QString());
+    schedule.kidcal = texts.cal.value_or(QString());
+    schedule.kidFILE = texts.file.value_or(QString());
 
     // Every check runs; any failure leaves the flag at 1.
     if (!date)
@@ -155,25 +126,36 @@ StoredSchedule LoadStartUp()
         loaded.flag = 1;
     if (!CalendarModeOf(schedule.kidcal))
         loaded.flag = 1;
-    if (loaded.flag == 1)
+    if (!loaded.setAside.isEmpty())
+        loaded.flag = 1;
+    else if (loaded.flag == 1)
         ClearStartUp();
     return loaded;
 }
 
 bool ClearStartUp()
 {
-    RemoveOrphanedLock();
+    // Without the group there is nothing to do, and the file is not touched
+    // (not even locked); a file that cannot be read may still hold it.
+    const QString path = StoreFilePath();
+    switch (InspectStoreFile(path)) {
+    case StoreFileKind::Absent:
+        return true;
+    case StoreFileKind::Unreadable:
+    case StoreFileKind::Oversized:
+        return false;
+    case StoreFileKind::Readable:
+        break;
+    }
     {
-        // As in SaveStartUp: the object that removes reports on the removal
-        // alone, not on damage met while parsing.
-        UserStore existing;
-        // Without the group there is nothing to do, and the file is not
-        // touched; a file that cannot be read may still hold it.
+        QSettings existing(path, QSettings::IniFormat);
         if (!existing.childGroups().contains(Group))
             return existing.status() != QSettings::AccessError;
     }
-    UserStore store;
-    store.remove(Group);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return RewriteStore([](QSettings &store) {
+        if (!store.childGroups().contains(Group))
+            return StoreEdit::Unchanged;
+        store.remove(Group);
+        return StoreEdit::Changed;
+    });
 }

@@ -1,22 +1,28 @@
 #pragma once
 // The launch schedule in the per-user settings store: application "RUNBELL",
 // group "StartUp", keys kiddate, kidtime, kidopt, kidcal, kidFILE. Only the
-// user's own file is read or written.
+// user's own file is read or written (store/storefile.h).
 
 #include "schedule/launch.h"
 
 #include <QtGlobal>
 
 // Writes the five keys of the schedule. Returns false when the store could
-// not be written (the old file is then left whole).
+// not be written (the old file is then left whole): a failed write, a lock
+// not had within two seconds, or something other than a regular file (or a
+// link to one) in the store's place.
 bool SaveStartUp(const LaunchScheduleRecord &schedule);
 
 // What a load found: the schedule read, and its flag. 0: all valid. 1:
 // something was invalid and the group has been deleted; the date or time
-// that could not be read is then 0, to be reset by the caller.
+// that could not be read is then 0, to be reset by the caller. A store that
+// is not a regular file is not read: the defaults, flag 0. A store too large
+// to be a schedule is moved aside unread (flag 1, setAside names where it
+// went; the user should be told).
 struct StoredSchedule {
     LaunchScheduleRecord schedule;
     qint16 flag = 0;
+    QString setAside;
 };
 StoredSchedule LoadStartUp();
 

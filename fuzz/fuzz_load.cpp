@@ -1,0 +1,100 @@
+// Fuzz target: any bytes as the store file, read by LoadStartUp alone, the
+// parsing and the checks without the saves that make the full round trip
+// (fuzz_store.cpp) slow. A load answers 0 or 1; with 0 the schedule is valid
+// and the file is left exactly as it was; with 1 the section is gone.
+
+#include "fuzz_check.h"
+
+#include "schedule/clock.h"
+#include "schedule/datetime.h"
+#include "schedule/launch.h"
+#include "schedule/readers.h"
+#include "store/startup.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString &StorePath()
+{
+    static QString path;
+    return path;
+}
+
+// QSettings trusts its parsed copy while size and modification time stay:
+// every input gets a time of its own.
+QByteArray WriteStore(const uint8_t *data, size_t size)
+{
+    static qint64 serial = 0;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QFile file(StorePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000'000 + ++serial),
+                     QFileDevice::FileModificationTime);
+    return bytes;
+}
+
+QByteArray StoreBytes()
+{
+    QFile file(StorePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool HasGroup()
+{
+    return QSettings(StorePath(), QSettings::IniFormat).childGroups().contains(QStringLiteral("StartUp"));
+}
+
+QString ScratchTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (shm.isDir() && shm.isWritable())
+        return QStringLiteral("/dev/shm/runbell-fuzz-XXXXXX");
+    return QDir::tempPath() + QStringLiteral("/runbell-fuzz-XXXXXX");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QTemporaryDir home(ScratchTemplate());
+    if (!home.isValid())
+        std::abort();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    static QCoreApplication app(*argc, *argv);
+    QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
+    StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");
+    SetClockSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = WriteStore(data, size);
+    const StoredSchedule loaded = LoadStartUp();
+    FUZZ_CHECK(loaded.flag == 0 || loaded.flag == 1);
+    FUZZ_CHECK(loaded.setAside.isEmpty());
+    if (loaded.flag == 1) {
+        FUZZ_CHECK(!HasGroup());
+        return 0;
+    }
+    const LaunchScheduleRecord &s = loaded.schedule;
+    FUZZ_CHECK(std::isfinite(s.kiddate));
+    FUZZ_CHECK(CalendarDateOf(s.kiddate).isValid());
+    FUZZ_CHECK(s.kidtime >= 0 && s.kidtime <= double(SecondsPerDay - 1) / SecondsPerDay);
+    FUZZ_CHECK(IsNumberText(s.kidcal));
+    FUZZ_CHECK(NumberValue(s.kidcal) == 0 || NumberValue(s.kidcal) == 1);
+    FUZZ_CHECK(StoreBytes() == bytes);
+    return 0;
+}
