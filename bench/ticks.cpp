@@ -16,7 +16,7 @@
 
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
-#include "schedule/wallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
 #include "windows/launchschedule.h"
 #include "windows/forms.h"
 #include "windows/navigation.h"

@@ -3,7 +3,7 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
-#include "schedule/wallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
 
 #include <QIcon>
 #include <QString>

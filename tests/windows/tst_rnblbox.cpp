@@ -9,7 +9,7 @@
 #include "windows/launchschedule.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
-#include "schedule/wallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
 #include "store/startup.h"
 #include "windows/forms.h"
 #include "windows/navigation.h"

@@ -5,7 +5,7 @@
 
 #ifdef Q_OS_WIN
 
-#include "shell.h"
+#include "schedule/shell.h"
 
 #include <QByteArray>
 
