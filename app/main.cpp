@@ -1,8 +1,8 @@
 // RUNBELL starts with its title window; everything else follows from there.
 #include "schedule/shell.h"
-#include "windows/forms.h"
+#include "forms/forms.h"
 #include "windows/navigation.h"
-#include "windows/singlecopy.h"
+#include "forms/singlecopy.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -18,7 +18,7 @@
 #include "schedule/datetime.h"
 #include "schedule/host/wallclocktimer.h"
 #include "windows/launchschedule.h"
-#include "windows/forms.h"
+#include "forms/forms.h"
 #include "windows/navigation.h"
 #include "windows/rnblbox.h"
 

@@ -1,9 +1,9 @@
 #include "rnblbox.h"
 
-#include "forms.h"
+#include "forms/forms.h"
 #include "navigation.h"
 #include "launchschedule.h"
-#include "minimisedstate.h"
+#include "forms/minimisedstate.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 

@@ -1,10 +1,10 @@
 // RNBLMAIN: layout, menus, the load, the clock tick and quitting.
 #include "rnblmain.h"
 
-#include "calendar.h"
-#include "filedialog.h"
-#include "forms.h"
-#include "maskedit.h"
+#include "forms/calendar.h"
+#include "forms/filedialog.h"
+#include "forms/forms.h"
+#include "forms/maskedit.h"
 #include "navigation.h"
 #include "rnblver.h"
 #include "rnblwhat.h"

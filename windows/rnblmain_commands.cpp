@@ -4,8 +4,8 @@
 
 #include "schedule/texts.h"
 
-#include "filedialog.h"
-#include "forms.h"
+#include "forms/filedialog.h"
+#include "forms/forms.h"
 #include "navigation.h"
 #include "schedule/clock.h"
 #include "launchschedule.h"

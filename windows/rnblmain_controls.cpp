@@ -2,10 +2,10 @@
 // names for screen readers, and the tab order.
 #include "rnblmain.h"
 
-#include "calendar.h"
-#include "filedialog.h"
-#include "forms.h"
-#include "maskedit.h"
+#include "forms/calendar.h"
+#include "forms/filedialog.h"
+#include "forms/forms.h"
+#include "forms/maskedit.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // back.
 #include "rnblmain.h"
 
-#include "maskedit.h"
+#include "forms/maskedit.h"
 #include "launchschedule.h"
 #include "schedule/entry.h"
 

@@ -1,7 +1,7 @@
 // The start-up title window and the program's first step.
 #include "rnbltitle.h"
 
-#include "forms.h"
+#include "forms/forms.h"
 #include "navigation.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 // The version window.
 #include "rnblver.h"
 
-#include "forms.h"
+#include "forms/forms.h"
 
 #include <QLabel>
 #include <QPushButton>

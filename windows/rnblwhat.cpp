@@ -1,7 +1,7 @@
 // The description window.
 #include "rnblwhat.h"
 
-#include "forms.h"
+#include "forms/forms.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
-#include "windows/forms.h"
+#include "forms/forms.h"
 #include "windows/launchschedule.h"
 #include "windows/navigation.h"
 

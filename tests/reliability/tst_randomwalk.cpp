@@ -16,7 +16,7 @@
 
 #include "schedule/clock.h"
 #include "store/startup.h"
-#include "windows/calendar.h"
+#include "forms/calendar.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

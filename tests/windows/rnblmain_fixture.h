@@ -6,9 +6,9 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
-#include "windows/calendar.h"
-#include "windows/forms.h"
-#include "windows/maskedit.h"
+#include "forms/calendar.h"
+#include "forms/forms.h"
+#include "forms/maskedit.h"
 #include "windows/navigation.h"
 #include "windows/rnblmain.h"
 

@@ -11,7 +11,7 @@
 #include "schedule/texts.h"
 #include "schedule/host/wallclocktimer.h"
 #include "store/startup.h"
-#include "windows/forms.h"
+#include "forms/forms.h"
 #include "windows/navigation.h"
 #include "windows/rnblbox.h"
 

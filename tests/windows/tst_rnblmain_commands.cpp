@@ -4,7 +4,7 @@
 #include "rnblmain_fixture.h"
 
 #include "windows/launchschedule.h"
-#include "windows/filedialog.h"
+#include "forms/filedialog.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,7 +1,7 @@
 // The title window: its layout, its timeline and its single hand-over to the
 // main window.
 #include "testmain.h"
-#include "windows/forms.h"
+#include "forms/forms.h"
 #include "windows/navigation.h"
 #include "windows/rnbltitle.h"
 

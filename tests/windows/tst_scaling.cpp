@@ -3,7 +3,7 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
-#include "windows/forms.h"
+#include "forms/forms.h"
 #include "windows/launchschedule.h"
 #include "windows/navigation.h"
 #include "windows/rnblbox.h"

@@ -1,5 +1,5 @@
 // The toolkit layer over Qt Widgets.
-#include "forms.h"
+#include "forms/forms.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 // The toolkit layer: units, colours, fonts, window kinds, centring, message
 // boxes and the clock pictures.
 #include "testmain.h"
-#include "windows/forms.h"
+#include "forms/forms.h"
 
 #include <QAbstractButton>
 #include <QLabel>
