@@ -1,8 +1,7 @@
 #include "rnblbox.h"
 
 #include "forms/forms.h"
-#include "navigation.h"
-#include "launchschedule.h"
+#include "rnblmain.h"
 #include "forms/minimisedstate.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
@@ -53,7 +52,8 @@ double widestTimeTwips(const QFont &font)
 
 }  // namespace
 
-RNBLBOX::RNBLBOX(QWidget *parent) : QWidget(parent)
+RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent)
+    : QWidget(parent), LaunchSchedule(schedule)
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -224,7 +224,7 @@ void RNBLBOX::reportMissingFile()
                       forms::OkCancelExclamation);
     if (!self || !isVisible())
         return;  // closed from its title bar meanwhile: the user chose to end
-    ShowMainWindow();
+    ShowMainWindow(LaunchSchedule);
     close();
 }
 
@@ -261,7 +261,7 @@ void RNBLBOX::Command1_Click()
     if (finished)
         return;
     stopTimers();
-    ShowMainWindow();
+    ShowMainWindow(LaunchSchedule);
     close();
 }
 
@@ -323,9 +323,9 @@ void RNBLBOX::armTimer1()
         Timer1->start(step);
 }
 
-QWidget *ShowCountdownWindow()
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule)
 {
-    auto *window = new RNBLBOX;
+    auto *window = new RNBLBOX(schedule);
     window->Form_Load();
     window->show();
     return window;

@@ -5,11 +5,9 @@
 #include "forms/filedialog.h"
 #include "forms/forms.h"
 #include "forms/maskedit.h"
-#include "navigation.h"
 #include "rnblver.h"
 #include "rnblwhat.h"
 #include "schedule/clock.h"
-#include "launchschedule.h"
 #include "schedule/entry.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
@@ -63,8 +61,8 @@ QPalette withColour(QPalette pal, QPalette::ColorRole role, quint32 value)
 
 }  // namespace
 
-RNBLMAIN::RNBLMAIN(QWidget *parent)
-    : QMainWindow(parent)
+RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, QWidget *parent)
+    : QMainWindow(parent), LaunchSchedule(schedule)
 {
     setObjectName(QStringLiteral("RNBLMAIN"));
     setWindowTitle(QStringLiteral("RNBLMAIN"));
@@ -277,9 +275,9 @@ void RNBLMAIN::MNUVER_Click()
     ShowVersionWindow(this);
 }
 
-QWidget *ShowMainWindow()
+QWidget *ShowMainWindow(LaunchScheduleRecord &schedule)
 {
-    auto *window = new RNBLMAIN;
+    auto *window = new RNBLMAIN(schedule);
     window->Form_Load();
     window->show();
     return window;

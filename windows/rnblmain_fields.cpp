@@ -4,7 +4,6 @@
 #include "rnblmain.h"
 
 #include "forms/maskedit.h"
-#include "launchschedule.h"
 #include "schedule/entry.h"
 
 void RNBLMAIN::keyRing(MaskEdBox *next, int &keyAscii)

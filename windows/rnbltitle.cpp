@@ -2,7 +2,7 @@
 #include "rnbltitle.h"
 
 #include "forms/forms.h"
-#include "navigation.h"
+#include "rnblmain.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -15,7 +15,8 @@ constexpr double riseStep = 24;
 constexpr int lastFlash = 8;
 }  // namespace
 
-RNBLTITLE::RNBLTITLE(QWidget *parent) : QWidget(parent)
+RNBLTITLE::RNBLTITLE(LaunchScheduleRecord &schedule, QWidget *parent)
+    : QWidget(parent), LaunchSchedule(schedule)
 {
     setObjectName(QStringLiteral("RNBLTITLE"));
     setWindowTitle(QStringLiteral("RNBLTITLE"));
@@ -67,7 +68,7 @@ void RNBLTITLE::Timer1_Timer()
         // Stop first: the window goes away only when control returns to the
         // event loop, and a tick in between would open a second main window.
         Timer1->stop();
-        ShowMainWindow();
+        ShowMainWindow(LaunchSchedule);
         close();
         return;
     }
@@ -92,9 +93,9 @@ void RNBLTITLE::moveLabel1(double top)
     Label1->setGeometry(forms::twipsRect(120, top, 1335, 375));
 }
 
-QWidget *ShowSplashWindow()
+QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule)
 {
-    auto *window = new RNBLTITLE;
+    auto *window = new RNBLTITLE(schedule);
     window->Form_Load();
     window->show();
     return window;
