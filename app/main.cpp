@@ -1,5 +1,6 @@
 // RUNBELL starts with its title window; everything else follows from there.
 #include "schedule/shell.h"
+#include "forms/application.h"
 #include "forms/forms.h"
 #include "windows/rnbltitle.h"
 #include "forms/singlecopy.h"

@@ -18,6 +18,7 @@
 #include "schedule/datetime.h"
 #include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
+#include "forms/application.h"
 #include "forms/forms.h"
 #include "windows/rnblbox.h"
 

@@ -1,6 +1,8 @@
 // The toolkit layer over Qt Widgets.
 #include "forms/forms.h"
 
+#include "forms/pictures.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -40,78 +42,6 @@ QPalette::ColorRole systemColourRole(quint32 index)
     }
 }
 
-QScreen *screenOf(const QWidget *window)
-{
-    QScreen *screen = window->screen();
-    return screen ? screen : QGuiApplication::primaryScreen();
-}
-
-bool frameKnown(const QWidget *window)
-{
-    return window->isVisible() && window->frameGeometry() != window->geometry();
-}
-
-QMargins frameMargins(const QWidget *window)
-{
-    const QRect inner = window->geometry(), outer = window->frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
-}
-
-// The frame a window will get. The window manager tells it only after the
-// window is shown; until then the program's other framed windows are the best
-// guess, since one window manager frames them alike. None without one.
-QMargins expectedFrame(const QWidget *window)
-{
-    if (frameKnown(window))
-        return frameMargins(window);
-    for (const QWidget *other : QApplication::topLevelWidgets())
-        if (other != window && frameKnown(other))
-            return frameMargins(other);
-    return QMargins();
-}
-
-void moveToCentre(QWidget *window)
-{
-    const QScreen *screen = screenOf(window);
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    // move() places the outer frame's corner, so the outer size is what counts.
-    const QSize outer = window->size().grownBy(expectedFrame(window));
-    window->move(area.topLeft() + centredPosition(area.size(), outer));
-}
-
-// Where the guess of the frame was wrong (the program's first window, or
-// windows framed differently), centre once more as soon as the window manager
-// has framed the window: that comes with the first move or resize it makes.
-// Nothing waits for it: without a window manager, or where the compositor
-// places windows itself, the first centring stands.
-class RecentreWhenFramed : public QObject
-{
-public:
-    explicit RecentreWhenFramed(QWidget *window) : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)
-            return false;
-        auto *window = static_cast<QWidget *>(watched);
-        if (frameKnown(window)) {
-            // Once only: a later move is the user's.
-            window->removeEventFilter(this);
-            deleteLater();
-            moveToCentre(window);
-        }
-        return false;
-    }
-};
-
 QPushButton *addButton(QMessageBox &box, QMessageBox::StandardButton which, const QString &text)
 {
     QPushButton *button = box.addButton(which);
@@ -130,83 +60,7 @@ QMessageBox::Icon messageIcon(int style)
     }
 }
 
-QLocale japanese() { return QLocale(QLocale::Japanese, QLocale::Japan); }
-
-// Texts the file dialog shows that Qt 6.4's Japanese translation lacks: the
-// type of a folder moved to a class of its own and was not translated anew.
-class MissingQtTexts : public QTranslator
-{
-public:
-    using QTranslator::QTranslator;
-
-    bool isEmpty() const override { return false; }
-
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-                      int n) const override
-    {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
-            if (qstrcmp(sourceText, "Folder") == 0)
-                return QStringLiteral("フォルダー");
-            if (qstrcmp(sourceText, "Drive") == 0)
-                return QStringLiteral("ドライブ");
-        }
-        return QString();  // the next translator answers
-    }
-};
-
-// Qt's own texts (the file dialog, the menu of every text box, the calendar's
-// tooltips) come from its translation files; without one they are English,
-// whatever the user's locale says. The program speaks Japanese only.
-void installQtTranslation()
-{
-    const QString name = QStringLiteral("qtbase_ja");
-    if (qApp->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
-        return;  // already in place
-    auto *translator = new QTranslator(qApp);
-    translator->setObjectName(name);
-    if (!translator->load(japanese(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;  // not installed: Qt's texts stay English, nothing else changes
-        return;
-    }
-    QCoreApplication::installTranslator(translator);
-    // Installed last, asked first.
-    QCoreApplication::installTranslator(new MissingQtTexts(translator));
-}
-
-// Qt reports a top-level plain QWidget as a "filler", so a screen reader does
-// not announce the splash, the countdown or the description window as
-// windows. Main windows and dialogs Qt reports properly itself.
-QAccessibleInterface *plainWindowAccessible(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    // Asked once per class up the hierarchy: answer for the object's own class.
-    if (className != QLatin1String(object->metaObject()->className()))
-        return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
-    if (!widget->isWindow() || widget->windowType() != Qt::Window
-        || qobject_cast<QMainWindow *>(widget) || qobject_cast<QDialog *>(widget))
-        return nullptr;
-    return new QAccessibleWidget(widget, QAccessible::Window);
-}
-
 }  // namespace
-
-void setUpApplication()
-{
-    installFontSubstitutions();
-    // The calendar's month and weekday names follow the default locale; the
-    // machine may have no Japanese locale at all.
-    QLocale::setDefault(japanese());
-    installQtTranslation();
-    QAccessible::installFactory(plainWindowAccessible);  // Qt keeps one of each
-    QApplication::setQuitOnLastWindowClosed(true);
-    QApplication::setWindowIcon(clockIcon(0));
-    QApplication::setFont(font(faces::PGothic, 9));
-}
 
 int twipsToPixels(double twips) { return qRound(twips / twipsPerPixel); }
 
@@ -234,17 +88,6 @@ QFont font(const QString &face, double points, bool bold, bool underline)
     result.setBold(bold);
     result.setUnderline(underline);
     return result;
-}
-
-void installFontSubstitutions()
-{
-    // fontconfig maps none of these names (it answers DejaVu Sans, whose Latin
-    // letters and spacing then mix with fallback kana); the IPA faces are the
-    // matching fixed-pitch gothic, proportional gothic and proportional mincho.
-    // Qt only substitutes a face that is absent, so a real one would still win.
-    QFont::insertSubstitutions(faces::Gothic, {QStringLiteral("IPAGothic")});
-    QFont::insertSubstitutions(faces::PGothic, {QStringLiteral("IPAPGothic")});
-    QFont::insertSubstitutions(faces::PMincho, {QStringLiteral("IPAPMincho")});
 }
 
 void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
@@ -277,25 +120,6 @@ void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTw
     window->setAttribute(Qt::WA_DeleteOnClose);
 }
 
-QPoint centredPosition(const QSize &screen, const QSize &outer)
-{
-    // Integer halves cut towards zero, as the layouts' own arithmetic does;
-    // a window larger than the screen gets a negative corner, as it would.
-    return QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
-}
-
-void centreOnScreen(QWidget *window)
-{
-    // A window sized by its layout (the main window: client area plus menu
-    // bar) is still at Qt's default size until the layout has run; centring
-    // that size would leave it off-centre wherever no frame comes to fix it.
-    if (QLayout *layout = window->layout())
-        layout->activate();
-    moveToCentre(window);
-    if (!frameKnown(window))
-        new RecentreWhenFramed(window);
-}
-
 int messageBox(QWidget *parent, const QString &text, int style)
 {
     QMessageBox box(messageIcon(style), QStringLiteral("RUNBELL"), text, QMessageBox::NoButton,
@@ -311,52 +135,6 @@ int messageBox(QWidget *parent, const QString &text, int style)
     return box.clickedButton() == ok ? 1 : 2;
 }
 
-namespace {
-
-// The sizes the clock is drawn in; 32 is the hand-set original.
-constexpr int ClockSizes[] = {16, 22, 24, 32, 48, 64};
-
-QString clockFile(int picture, int size)
-{
-    const QString name = picture == 1 ? QStringLiteral(":/icons/clock-b") : QStringLiteral(":/icons/clock-a");
-    return size == 32 ? name + QStringLiteral(".png") : QStringLiteral("%1-%2.png").arg(name).arg(size);
-}
-
-}  // namespace
-
-QIcon clockIcon(int picture)
-{
-    // One drawing per size a task bar, a window list or a 2x screen asks for,
-    // so that nothing is scaled. Larger sizes are left to the icon theme: the
-    // countdown sends its icon to the desktop every second it alternates.
-    // Read as PNG outright (the reader need not try each format in turn), and
-    // held as drawn pictures: an icon that leaves a size to be drawn later
-    // draws it afresh at each change of a window's icon.
-    QIcon icon;
-    for (int size : ClockSizes)
-        icon.addPixmap(QPixmap(clockFile(picture, size), "PNG"));
-    return icon;
-}
-
-QPixmap clockPicture(const QWidget *widget, int picture)
-{
-    // Only the one drawing needed: the smallest at least as large as the
-    // picture's pixels, or the largest there is.
-    const qreal ratio = widget->devicePixelRatioF();
-    const int wanted = qRound(32 * ratio);
-    int best = ClockSizes[std::size(ClockSizes) - 1];
-    for (int size : ClockSizes) {  // smallest first
-        if (size >= wanted) {
-            best = size;
-            break;
-        }
-    }
-    QPixmap pixmap(clockFile(picture, best), "PNG");
-    if (best > wanted)
-        pixmap = pixmap.scaled(wanted, wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    pixmap.setDevicePixelRatio(pixmap.width() / 32.0);
-    return pixmap;
-}
 
 QTimer *intervalTimer(QObject *owner, int milliseconds)
 {

@@ -1,6 +1,8 @@
 #include "rnblbox.h"
 
 #include "forms/forms.h"
+#include "forms/pictures.h"
+#include "forms/placement.h"
 #include "rnblmain.h"
 #include "forms/minimisedstate.h"
 #include "schedule/shell.h"

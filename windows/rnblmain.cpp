@@ -4,6 +4,7 @@
 #include "forms/calendar.h"
 #include "forms/filedialog.h"
 #include "forms/forms.h"
+#include "forms/placement.h"
 #include "forms/maskedit.h"
 #include "rnblver.h"
 #include "rnblwhat.h"

@@ -2,6 +2,8 @@
 #include "rnbltitle.h"
 
 #include "forms/forms.h"
+#include "forms/pictures.h"
+#include "forms/placement.h"
 #include "rnblmain.h"
 
 #include <QCloseEvent>

@@ -2,6 +2,7 @@
 #include "rnblver.h"
 
 #include "forms/forms.h"
+#include "forms/placement.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 #include "rnblwhat.h"
 
 #include "forms/forms.h"
+#include "forms/placement.h"
 
 #include <QApplication>
 #include <QLabel>

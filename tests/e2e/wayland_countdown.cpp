@@ -7,6 +7,7 @@
 
 #include "schedule/clock.h"
 #include "schedule/shell.h"
+#include "forms/application.h"
 #include "forms/forms.h"
 #include "schedule/launch.h"
 #include "windows/rnblbox.h"

@@ -5,6 +5,7 @@
 
 #include "schedule/datetime.h"
 #include "forms/calendar.h"
+#include "forms/application.h"
 #include "forms/forms.h"
 
 #include <QItemSelectionModel>

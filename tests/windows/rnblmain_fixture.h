@@ -7,6 +7,7 @@
 
 #include "schedule/clock.h"
 #include "forms/calendar.h"
+#include "forms/application.h"
 #include "forms/forms.h"
 #include "forms/maskedit.h"
 #include "windows/rnblmain.h"

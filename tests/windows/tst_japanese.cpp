@@ -2,6 +2,7 @@
 // launch file is chosen in, and the menu of every text box.
 #include "testmain.h"
 #include "forms/filedialog.h"
+#include "forms/application.h"
 #include "forms/forms.h"
 
 #include <QAbstractButton>

@@ -11,7 +11,9 @@
 #include "schedule/texts.h"
 #include "schedule/host/wallclocktimer.h"
 #include "store/startup.h"
+#include "forms/application.h"
 #include "forms/forms.h"
+#include "forms/pictures.h"
 #include "windows/rnblbox.h"
 
 #include <QElapsedTimer>

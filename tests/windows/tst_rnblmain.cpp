@@ -3,6 +3,7 @@
 
 #include "rnblmain_fixture.h"
 
+#include "forms/placement.h"
 #include "schedule/launch.h"
 #include "schedule/texts.h"
 

@@ -3,7 +3,9 @@
 #include "testmain.h"
 
 #include "schedule/launch.h"
+#include "forms/application.h"
 #include "forms/forms.h"
+#include "forms/placement.h"
 #include "windows/rnbltitle.h"
 
 #include <QElapsedTimer>

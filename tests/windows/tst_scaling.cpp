@@ -3,7 +3,9 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
+#include "forms/application.h"
 #include "forms/forms.h"
+#include "forms/pictures.h"
 #include "schedule/launch.h"
 #include "windows/rnblbox.h"
 #include "windows/rnbltitle.h"
