@@ -205,7 +205,7 @@ void RNBLBOX::launchFile()
     // a tick running inside it would launch the file a second time.
     stopTimers();
     const LaunchScheduleRecord &schedule = LaunchSchedule;
-    setCaption(schedule.kidFILE + QLatin1Char(' ') + schedule.kidopt + QStringLiteral("を起動"));
+    setCaption(LaunchCommand(schedule) + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
     IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
     // The launched program exists now but still waits for a processor; on a
