@@ -27,7 +27,7 @@ namespace forms {
 
 namespace {
 
-constexpr double twipsPerPixel = 15.0;
+constexpr double TwipsPerPixel = 15.0;
 
 // The system colours the windows name, as the matching palette roles.
 QPalette::ColorRole systemColourRole(quint32 index)
@@ -62,9 +62,9 @@ QMessageBox::Icon messageIcon(int style)
 
 }  // namespace
 
-int twipsToPixels(double twips) { return qRound(twips / twipsPerPixel); }
+int twipsToPixels(double twips) { return qRound(twips / TwipsPerPixel); }
 
-double pixelsToTwips(int pixels) { return pixels * twipsPerPixel; }
+double pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
 
 QRect twipsRect(double left, double top, double width, double height)
 {

@@ -30,7 +30,7 @@ void setTextColour(QWidget *widget, quint32 value)
 constexpr unsigned long LaunchHeadStartMs = 20;
 
 // Fifths of a second since the epoch: the slots of a tick every 200 ms.
-qint64 BlinkSlotOf(const QDateTime &moment)
+qint64 blinkSlotOf(const QDateTime &moment)
 {
     return moment.toMSecsSinceEpoch() / 200;
 }
@@ -143,7 +143,7 @@ void RNBLBOX::Form_Load()
     Label1->setText(QStringLiteral("上記の時間になると\n") + ShownFileName(schedule.kidFILE)
                     + QStringLiteral(" を立ち上げます。"));
 
-    blinkSlot = BlinkSlotOf(CurrentMoment());
+    blinkSlot = blinkSlotOf(CurrentMoment());
     armTimer1();
     Timer2->start();
 }
@@ -237,7 +237,7 @@ void RNBLBOX::reportMissingFile()
 void RNBLBOX::blinkTitle(const QDateTime &moment)
 {
     constexpr int cycle = 11;  // 6 ticks in the normal colour, 5 in blue
-    const qint64 slot = BlinkSlotOf(moment);
+    const qint64 slot = blinkSlotOf(moment);
     const qint64 passed = slot - blinkSlot;
     blinkSlot = slot;
     const int steps = passed >= 1 ? int(passed % cycle) : 1;

@@ -12,9 +12,9 @@
 #include <QTimer>
 
 namespace {
-constexpr double risenTop = 600;  // the name's resting place
-constexpr double riseStep = 24;
-constexpr int lastFlash = 8;
+constexpr double RisenTop = 600;  // the name's resting place
+constexpr double RiseStep = 24;
+constexpr int LastFlash = 8;
 }  // namespace
 
 RNBLTITLE::RNBLTITLE(LaunchScheduleRecord &schedule, QWidget *parent)
@@ -59,14 +59,14 @@ void RNBLTITLE::Form_Load()
 
 void RNBLTITLE::Timer1_Timer()
 {
-    if (label1Top > risenTop) {
-        moveLabel1(label1Top - riseStep);
+    if (label1Top > RisenTop) {
+        moveLabel1(label1Top - RiseStep);
         return;
     }
     Timer1->setInterval(200);
     forms::setForeColour(Label1, flashcount % 2 == 1 ? forms::colour(forms::colours::Blue)
                                                      : forms::colour(forms::colours::Black));
-    if (flashcount == lastFlash) {
+    if (flashcount == LastFlash) {
         // Stop first: the window goes away only when control returns to the
         // event loop, and a tick in between would open a second main window.
         Timer1->stop();
