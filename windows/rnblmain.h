@@ -88,6 +88,7 @@ private:
     LaunchScheduleRecord &LaunchSchedule;
 
     void buildControls();
+    void buildLabels();
     void buildMenus();
     void nameForScreenReaders();
     void setTabOrder();
