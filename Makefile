@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run display test clean screenshots package
+.PHONY: all deps configure build run display test clean screenshots package format
 
 all: build
 
@@ -41,6 +41,12 @@ screenshots: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Every C++ source in the face .clang-format gives it; scripts/check-format
+# names the files that differ.
+FORMAT_DIRS = app forms windows store schedule tests bench fuzz
+format:
+	@git ls-files -- $(foreach d,$(FORMAT_DIRS),'$(d)/*') | grep -E '\.(cpp|h)$$' | xargs -r clang-format -i
 
 # Reliability: libFuzzer runs (clang; each target FUZZ_SECONDS, default 600,
 # or FUZZ_RUNS executions, default 10000000, whichever comes first) and the

@@ -1,8 +1,9 @@
 // RUNBELL starts with its title window; everything else follows from there.
 #include "schedule/shell.h"
-#include "windows/forms.h"
-#include "windows/navigation.h"
-#include "windows/singlecopy.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "windows/rnbltitle.h"
+#include "forms/singlecopy.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -73,6 +74,9 @@ int main(int argc, char **argv)
     if (!onlyCopy)
         return 1;
     SetShellReporter(reportShellFailure);
-    ShowSplashWindow();
+    // The one schedule of the program: every window works on this record and
+    // hands it to the next, and it lives until the last window has closed.
+    LaunchScheduleRecord LaunchSchedule;
+    ShowSplashWindow(LaunchSchedule);
     return app.exec();
 }

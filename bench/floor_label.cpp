@@ -2,7 +2,8 @@
 // label in Japanese, with the program's font substitutions, so that it loads
 // the same fonts as RUNBELL's windows and nothing else.
 
-#include "windows/forms.h"
+#include "forms/application.h"
+#include "forms/forms.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -11,7 +11,9 @@
 // The last is what a minimised countdown cannot do without: its icon is the
 // only thing of it a task bar shows that changes.
 
-#include "windows/forms.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "forms/pictures.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -16,10 +16,10 @@
 
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
-#include "schedule/wallclocktimer.h"
-#include "windows/launchschedule.h"
-#include "windows/forms.h"
-#include "windows/navigation.h"
+#include "schedule/host/wallclocktimer.h"
+#include "schedule/launch.h"
+#include "forms/application.h"
+#include "forms/forms.h"
 #include "windows/rnblbox.h"
 
 #include <QApplication>
@@ -86,6 +86,7 @@ int main(int argc, char **argv)
     // The bench is the timer: the window's own timers would add ticks of
     // their own at real-time pace.
     WallClockTimer::SetManualTicks(true);
+    LaunchScheduleRecord LaunchSchedule;
     LaunchSchedule.kiddate = DateOf(now.date().addDays(30));
     LaunchSchedule.kidtime = TimeOfDay(7, 30);
     LaunchSchedule.kidFILE = QStringLiteral("/nonexistent/runbell-bench");
@@ -100,7 +101,7 @@ int main(int argc, char **argv)
         bare.showMinimized();
         step = [&] { bare.setText(now.time().toString(QStringLiteral("HH:mm:ss.zzz"))); };
     } else {
-        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow());
+        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
         if (!box)
             return 1;
         for (QTimer *timer : box->findChildren<QTimer *>())

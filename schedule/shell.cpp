@@ -4,7 +4,7 @@
 #include "shell.h"
 
 #include "launch.h"
-#include "shell_host.h"
+#include "schedule/host/shell_host.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "rnblbox.h"
 
-#include "forms.h"
-#include "navigation.h"
-#include "launchschedule.h"
-#include "minimisedstate.h"
+#include "forms/forms.h"
+#include "forms/pictures.h"
+#include "forms/placement.h"
+#include "rnblmain.h"
+#include "forms/minimisedstate.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 
@@ -29,7 +30,7 @@ void setTextColour(QWidget *widget, quint32 value)
 constexpr unsigned long LaunchHeadStartMs = 20;
 
 // Fifths of a second since the epoch: the slots of a tick every 200 ms.
-qint64 BlinkSlotOf(const QDateTime &moment)
+qint64 blinkSlotOf(const QDateTime &moment)
 {
     return moment.toMSecsSinceEpoch() / 200;
 }
@@ -53,7 +54,8 @@ double widestTimeTwips(const QFont &font)
 
 }  // namespace
 
-RNBLBOX::RNBLBOX(QWidget *parent) : QWidget(parent)
+RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent)
+    : QWidget(parent), LaunchSchedule(schedule)
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -141,7 +143,7 @@ void RNBLBOX::Form_Load()
     Label1->setText(QStringLiteral("上記の時間になると\n") + ShownFileName(schedule.kidFILE)
                     + QStringLiteral(" を立ち上げます。"));
 
-    blinkSlot = BlinkSlotOf(CurrentMoment());
+    blinkSlot = blinkSlotOf(CurrentMoment());
     armTimer1();
     Timer2->start();
 }
@@ -203,7 +205,7 @@ void RNBLBOX::launchFile()
     // a tick running inside it would launch the file a second time.
     stopTimers();
     const LaunchScheduleRecord &schedule = LaunchSchedule;
-    setCaption(schedule.kidFILE + QLatin1Char(' ') + schedule.kidopt + QStringLiteral("を起動"));
+    setCaption(LaunchCommand(schedule) + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
     IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
     // The launched program exists now but still waits for a processor; on a
@@ -224,7 +226,7 @@ void RNBLBOX::reportMissingFile()
                       forms::OkCancelExclamation);
     if (!self || !isVisible())
         return;  // closed from its title bar meanwhile: the user chose to end
-    ShowMainWindow();
+    ShowMainWindow(LaunchSchedule);
     close();
 }
 
@@ -235,7 +237,7 @@ void RNBLBOX::reportMissingFile()
 void RNBLBOX::blinkTitle(const QDateTime &moment)
 {
     constexpr int cycle = 11;  // 6 ticks in the normal colour, 5 in blue
-    const qint64 slot = BlinkSlotOf(moment);
+    const qint64 slot = blinkSlotOf(moment);
     const qint64 passed = slot - blinkSlot;
     blinkSlot = slot;
     const int steps = passed >= 1 ? int(passed % cycle) : 1;
@@ -261,7 +263,7 @@ void RNBLBOX::Command1_Click()
     if (finished)
         return;
     stopTimers();
-    ShowMainWindow();
+    ShowMainWindow(LaunchSchedule);
     close();
 }
 
@@ -323,9 +325,9 @@ void RNBLBOX::armTimer1()
         Timer1->start(step);
 }
 
-QWidget *ShowCountdownWindow()
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule)
 {
-    auto *window = new RNBLBOX;
+    auto *window = new RNBLBOX(schedule);
     window->Form_Load();
     window->show();
     return window;

@@ -3,7 +3,8 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
-#include "schedule/wallclocktimer.h"
+#include "schedule/launch.h"
+#include "schedule/host/wallclocktimer.h"
 
 #include <QIcon>
 #include <QString>
@@ -19,7 +20,8 @@ class RNBLBOX : public QWidget
     Q_OBJECT
 
 public:
-    explicit RNBLBOX(QWidget *parent = nullptr);
+    // Counts down to the one schedule of the program, which outlives it.
+    explicit RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent = nullptr);
 
     void Form_Load();
     void Timer1_Timer();
@@ -33,6 +35,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    LaunchScheduleRecord &LaunchSchedule;
+
     void createControls();
     void showClock(const ClockReading &now);
     void launchFile();
@@ -84,3 +88,6 @@ private:
     // a tick delivered by a nested event loop or after the close does nothing.
     bool finished = false;
 };
+
+// Creates the countdown afresh on the schedule, runs its load, and shows it.
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule);

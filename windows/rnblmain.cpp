@@ -1,15 +1,14 @@
 // RNBLMAIN: layout, menus, the load, the clock tick and quitting.
 #include "rnblmain.h"
 
-#include "calendar.h"
-#include "filedialog.h"
-#include "forms.h"
-#include "maskedit.h"
-#include "navigation.h"
+#include "forms/calendar.h"
+#include "forms/filedialog.h"
+#include "forms/forms.h"
+#include "forms/placement.h"
+#include "forms/maskedit.h"
 #include "rnblver.h"
 #include "rnblwhat.h"
 #include "schedule/clock.h"
-#include "launchschedule.h"
 #include "schedule/entry.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
@@ -63,8 +62,8 @@ QPalette withColour(QPalette pal, QPalette::ColorRole role, quint32 value)
 
 }  // namespace
 
-RNBLMAIN::RNBLMAIN(QWidget *parent)
-    : QMainWindow(parent)
+RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, QWidget *parent)
+    : QMainWindow(parent), LaunchSchedule(schedule)
 {
     setObjectName(QStringLiteral("RNBLMAIN"));
     setWindowTitle(QStringLiteral("RNBLMAIN"));
@@ -277,9 +276,9 @@ void RNBLMAIN::MNUVER_Click()
     ShowVersionWindow(this);
 }
 
-QWidget *ShowMainWindow()
+QWidget *ShowMainWindow(LaunchScheduleRecord &schedule)
 {
-    auto *window = new RNBLMAIN;
+    auto *window = new RNBLMAIN(schedule);
     window->Form_Load();
     window->show();
     return window;

@@ -12,6 +12,7 @@
 
 #include "schedule/datetime.h"
 #include "schedule/entry.h"
+#include "schedule/launch.h"
 
 #include <QMainWindow>
 
@@ -30,7 +31,8 @@ class RNBLMAIN : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit RNBLMAIN(QWidget *parent = nullptr);
+    // The window edits the one schedule of the program, which outlives it.
+    explicit RNBLMAIN(LaunchScheduleRecord &schedule, QWidget *parent = nullptr);
     ~RNBLMAIN() override;
 
     // Load and clock (rnblmain.cpp).
@@ -83,7 +85,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    LaunchScheduleRecord &LaunchSchedule;
+
     void buildControls();
+    void buildLabels();
     void buildMenus();
     void nameForScreenReaders();
     void setTabOrder();
@@ -118,3 +123,6 @@ private:
     QMenu *MNUFILE = nullptr;
     QMenu *MNUHELP = nullptr;
 };
+
+// Creates the main window afresh on the schedule, runs its load, and shows it.
+QWidget *ShowMainWindow(LaunchScheduleRecord &schedule);

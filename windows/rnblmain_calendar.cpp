@@ -3,8 +3,8 @@
 // and a day picked there becomes the launch date.
 #include "rnblmain.h"
 
-#include "calendar.h"
-#include "forms.h"
+#include "forms/calendar.h"
+#include "forms/forms.h"
 #include "schedule/clock.h"
 
 #include <QRadioButton>

@@ -4,11 +4,10 @@
 
 #include "schedule/texts.h"
 
-#include "filedialog.h"
-#include "forms.h"
-#include "navigation.h"
+#include "forms/filedialog.h"
+#include "forms/forms.h"
+#include "rnblbox.h"
 #include "schedule/clock.h"
-#include "launchschedule.h"
 #include "store/startup.h"
 
 #include <QLineEdit>
@@ -27,8 +26,6 @@ void RNBLMAIN::Command1_Click()
     LaunchSchedule.kidopt = Text1->text();
     // Stored before the checks: a refused start keeps what the user set.
     const bool saved = SaveStartUp(LaunchSchedule);
-    editdate = LaunchSchedule.kiddate;
-    edittime = LaunchSchedule.kidtime;
     // The countdown still runs on what is in memory, but the user must know
     // that a restart will not find it. Said before the checks, which read
     // the clock after the message has been answered.
@@ -52,7 +49,7 @@ void RNBLMAIN::Command1_Click()
         return;
 
     // The countdown window first, so that one window is always open.
-    ShowCountdownWindow();
+    ShowCountdownWindow(LaunchSchedule);
     close();
 }
 

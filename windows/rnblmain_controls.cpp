@@ -2,10 +2,10 @@
 // names for screen readers, and the tab order.
 #include "rnblmain.h"
 
-#include "calendar.h"
-#include "filedialog.h"
-#include "forms.h"
-#include "maskedit.h"
+#include "forms/calendar.h"
+#include "forms/filedialog.h"
+#include "forms/forms.h"
+#include "forms/maskedit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,51 +20,73 @@ using namespace forms::colours;
 using forms::faces::Gothic;
 using forms::faces::PGothic;
 
+namespace {
+
+enum class LabelFont { Heading, Today, Unit, Small };
+enum LabelLook { Plain = 0, AutoSize = 1, Grey = 2, Centred = 4 };
+
+// The window's labels: Label1 by index (-1 for the named ones), name,
+// caption, rectangle in twips, font, look.
+struct LabelSpec {
+    int index;
+    QLabel *RNBLMAIN::*named;
+    const char *name;
+    const char *caption;
+    double left, top, width, height;
+    LabelFont font;
+    int look;
+};
+
+}  // namespace
+
+void RNBLMAIN::buildLabels()
+{
+    using F = LabelFont;
+    static const LabelSpec labels[] = {
+        {2, nullptr, "Label1_2", "今日の日付は", 3000, 120, 1815, 285, F::Heading, AutoSize},
+        {-1, &RNBLMAIN::Label2, "Label2", "1990", 4080, 480, 615, 255, F::Today, Plain},
+        {10, nullptr, "Label1_10", "年", 4680, 480, 255, 255, F::Today, Plain},
+        {-1, &RNBLMAIN::Label3, "Label3", "00", 5160, 480, 375, 255, F::Today, Plain},
+        {11, nullptr, "Label1_11", "月", 5520, 480, 255, 255, F::Today, Plain},
+        {-1, &RNBLMAIN::Label4, "Label4", "00", 6000, 480, 375, 255, F::Today, Plain},
+        {12, nullptr, "Label1_12", "日", 6360, 480, 255, 255, F::Today, Plain},
+        {-1, &RNBLMAIN::Label5, "Label5", "（月）", 6570, 480, 780, 240, F::Today, AutoSize | Centred},
+        {14, nullptr, "Label1_14", "起動時間は", 3000, 960, 1515, 285, F::Heading, AutoSize},
+        {6, nullptr, "Label1_6", "日付設定", 3000, 1440, 1035, 240, F::Today, AutoSize | Grey},
+        {5, nullptr, "Label1_5", "年", 4680, 1440, 255, 255, F::Unit, Plain},
+        {4, nullptr, "Label1_4", "月", 5520, 1440, 255, 255, F::Unit, Plain},
+        {3, nullptr, "Label1_3", "日", 6360, 1440, 255, 255, F::Unit, Plain},
+        {8, nullptr, "Label1_8", "（月）", 6600, 1440, 645, 270, F::Unit, AutoSize | Centred},
+        {7, nullptr, "Label1_7", "時刻設定", 3000, 2040, 1035, 240, F::Today, AutoSize | Grey},
+        {0, nullptr, "Label1_0", "時", 5520, 2040, 270, 270, F::Unit, AutoSize},
+        {1, nullptr, "Label1_1", "分", 6360, 2040, 270, 270, F::Unit, AutoSize},
+        {9, nullptr, "Label1_9", "(24H)", 6600, 2040, 675, 270, F::Unit, AutoSize},
+        {15, nullptr, "Label1_15", "起動ファイル名", 5160, 2520, 1485, 195, F::Small, AutoSize | Grey},
+        {13, nullptr, "Label1_13", "起動オプション", 5160, 3120, 1485, 195, F::Small, AutoSize | Grey},
+    };
+    const QFont fonts[] = {forms::font(PGothic, 14.25, true), forms::font(PGothic, 12, true),
+                           forms::font(PGothic, 13.5), forms::font(PGothic, 9.75, true)};
+    for (const LabelSpec &spec : labels) {
+        QLabel *label = forms::label(surface, QString::fromUtf8(spec.name), QString::fromUtf8(spec.caption),
+                                     forms::twipsRect(spec.left, spec.top, spec.width, spec.height),
+                                     fonts[int(spec.font)], spec.look & AutoSize);
+        if (spec.look & Grey)
+            forms::setBackColour(label, forms::colour(LightGrey));
+        if (spec.look & Centred)
+            label->setAlignment(Qt::AlignCenter);
+        (spec.named ? this->*spec.named : Label1[spec.index]) = label;
+    }
+}
+
 void RNBLMAIN::buildControls()
 {
-    auto label = [this](const QString &name, const QString &text, QRect rect, const QFont &font,
-                        bool autoSize = false) {
-        return forms::label(surface, name, text, rect, font, autoSize);
-    };
-    auto grey = [](QLabel *l) { forms::setBackColour(l, forms::colour(LightGrey)); };
     using forms::font;
     using forms::twipsRect;
 
     Calendar1 = new MonthCalendar(surface);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setGeometry(twipsRect(120, 120, 2775, 3495));
-
-    const QFont heading = font(PGothic, 14.25, true);
-    const QFont today = font(PGothic, 12, true);
-    const QFont unit = font(PGothic, 13.5);
-    const QFont small = font(PGothic, 9.75, true);
-
-    Label1[2] = label("Label1_2", "今日の日付は", twipsRect(3000, 120, 1815, 285), heading, true);
-    Label2 = label("Label2", "1990", twipsRect(4080, 480, 615, 255), today);
-    Label1[10] = label("Label1_10", "年", twipsRect(4680, 480, 255, 255), today);
-    Label3 = label("Label3", "00", twipsRect(5160, 480, 375, 255), today);
-    Label1[11] = label("Label1_11", "月", twipsRect(5520, 480, 255, 255), today);
-    Label4 = label("Label4", "00", twipsRect(6000, 480, 375, 255), today);
-    Label1[12] = label("Label1_12", "日", twipsRect(6360, 480, 255, 255), today);
-    Label5 = label("Label5", "（月）", twipsRect(6570, 480, 780, 240), today, true);
-    Label5->setAlignment(Qt::AlignCenter);
-    Label1[14] = label("Label1_14", "起動時間は", twipsRect(3000, 960, 1515, 285), heading, true);
-    Label1[6] = label("Label1_6", "日付設定", twipsRect(3000, 1440, 1035, 240), today, true);
-    grey(Label1[6]);
-    Label1[5] = label("Label1_5", "年", twipsRect(4680, 1440, 255, 255), unit);
-    Label1[4] = label("Label1_4", "月", twipsRect(5520, 1440, 255, 255), unit);
-    Label1[3] = label("Label1_3", "日", twipsRect(6360, 1440, 255, 255), unit);
-    Label1[8] = label("Label1_8", "（月）", twipsRect(6600, 1440, 645, 270), unit, true);
-    Label1[8]->setAlignment(Qt::AlignCenter);
-    Label1[7] = label("Label1_7", "時刻設定", twipsRect(3000, 2040, 1035, 240), today, true);
-    grey(Label1[7]);
-    Label1[0] = label("Label1_0", "時", twipsRect(5520, 2040, 270, 270), unit, true);
-    Label1[1] = label("Label1_1", "分", twipsRect(6360, 2040, 270, 270), unit, true);
-    Label1[9] = label("Label1_9", "(24H)", twipsRect(6600, 2040, 675, 270), unit, true);
-    Label1[15] = label("Label1_15", "起動ファイル名", twipsRect(5160, 2520, 1485, 195), small, true);
-    grey(Label1[15]);
-    Label1[13] = label("Label1_13", "起動オプション", twipsRect(5160, 3120, 1485, 195), small, true);
-    grey(Label1[13]);
+    buildLabels();
 
     auto box = [this](const QString &name, QRect rect, const QString &format) {
         auto *b = new MaskEdBox(surface);

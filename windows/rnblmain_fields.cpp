@@ -3,8 +3,7 @@
 // back.
 #include "rnblmain.h"
 
-#include "maskedit.h"
-#include "launchschedule.h"
+#include "forms/maskedit.h"
 #include "schedule/entry.h"
 
 void RNBLMAIN::keyRing(MaskEdBox *next, int &keyAscii)

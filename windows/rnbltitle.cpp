@@ -1,8 +1,10 @@
 // The start-up title window and the program's first step.
 #include "rnbltitle.h"
 
-#include "forms.h"
-#include "navigation.h"
+#include "forms/forms.h"
+#include "forms/pictures.h"
+#include "forms/placement.h"
+#include "rnblmain.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -10,12 +12,13 @@
 #include <QTimer>
 
 namespace {
-constexpr double risenTop = 600;  // the name's resting place
-constexpr double riseStep = 24;
-constexpr int lastFlash = 8;
+constexpr double RisenTop = 600;  // the name's resting place
+constexpr double RiseStep = 24;
+constexpr int LastFlash = 8;
 }  // namespace
 
-RNBLTITLE::RNBLTITLE(QWidget *parent) : QWidget(parent)
+RNBLTITLE::RNBLTITLE(LaunchScheduleRecord &schedule, QWidget *parent)
+    : QWidget(parent), LaunchSchedule(schedule)
 {
     setObjectName(QStringLiteral("RNBLTITLE"));
     setWindowTitle(QStringLiteral("RNBLTITLE"));
@@ -56,18 +59,18 @@ void RNBLTITLE::Form_Load()
 
 void RNBLTITLE::Timer1_Timer()
 {
-    if (label1Top > risenTop) {
-        moveLabel1(label1Top - riseStep);
+    if (label1Top > RisenTop) {
+        moveLabel1(label1Top - RiseStep);
         return;
     }
     Timer1->setInterval(200);
     forms::setForeColour(Label1, flashcount % 2 == 1 ? forms::colour(forms::colours::Blue)
                                                      : forms::colour(forms::colours::Black));
-    if (flashcount == lastFlash) {
+    if (flashcount == LastFlash) {
         // Stop first: the window goes away only when control returns to the
         // event loop, and a tick in between would open a second main window.
         Timer1->stop();
-        ShowMainWindow();
+        ShowMainWindow(LaunchSchedule);
         close();
         return;
     }
@@ -92,9 +95,9 @@ void RNBLTITLE::moveLabel1(double top)
     Label1->setGeometry(forms::twipsRect(120, top, 1335, 375));
 }
 
-QWidget *ShowSplashWindow()
+QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule)
 {
-    auto *window = new RNBLTITLE;
+    auto *window = new RNBLTITLE(schedule);
     window->Form_Load();
     window->show();
     return window;

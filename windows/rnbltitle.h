@@ -2,6 +2,8 @@
 // The start-up title: the program name rises out of the version strip,
 // flashes, and hands over to the main window.
 
+#include "schedule/launch.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,7 +14,8 @@ class RNBLTITLE : public QWidget
     Q_OBJECT
 
 public:
-    explicit RNBLTITLE(QWidget *parent = nullptr);
+    // Hands the schedule on to the main window it opens.
+    explicit RNBLTITLE(LaunchScheduleRecord &schedule, QWidget *parent = nullptr);
 
     void Form_Load();
     void Timer1_Timer();
@@ -35,7 +38,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    LaunchScheduleRecord &LaunchSchedule;
+
     void moveLabel1(double top);
 
     double label1Top = 960;
 };
+
+// Creates the title afresh on the schedule, runs its load, and shows it.
+QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule);

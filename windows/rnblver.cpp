@@ -1,7 +1,8 @@
 // The version window.
 #include "rnblver.h"
 
-#include "forms.h"
+#include "forms/forms.h"
+#include "forms/placement.h"
 
 #include <QLabel>
 #include <QPushButton>

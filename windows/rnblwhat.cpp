@@ -1,7 +1,8 @@
 // The description window.
 #include "rnblwhat.h"
 
-#include "forms.h"
+#include "forms/forms.h"
+#include "forms/placement.h"
 
 #include <QApplication>
 #include <QLabel>

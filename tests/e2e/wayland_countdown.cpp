@@ -7,15 +7,19 @@
 
 #include "schedule/clock.h"
 #include "schedule/shell.h"
-#include "windows/forms.h"
-#include "windows/launchschedule.h"
-#include "windows/navigation.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "schedule/launch.h"
+#include "windows/rnblbox.h"
 
 #include <QPointer>
 
 class WaylandCountdown : public QObject
 {
     Q_OBJECT
+
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
 
     QDateTime clock{QDate(2026, 3, 15), QTime(7, 29, 50)};
     QStringList launches;
@@ -38,7 +42,7 @@ private slots:
 
     void minimisedCaptionThenOneLaunch()
     {
-        QPointer<QWidget> box = ShowCountdownWindow();
+        QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QTRY_VERIFY_WITH_TIMEOUT(box->windowTitle().startsWith(QStringLiteral("現在 ")), 1000);
 

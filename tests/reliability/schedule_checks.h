@@ -8,7 +8,7 @@
 #include "schedule/launch.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
-#include "windows/maskedit.h"
+#include "forms/maskedit.h"
 #include "windows/rnblmain.h"
 
 #include <QLabel>

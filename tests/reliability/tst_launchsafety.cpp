@@ -8,9 +8,10 @@
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
-#include "windows/forms.h"
-#include "windows/launchschedule.h"
-#include "windows/navigation.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "schedule/launch.h"
+#include "windows/rnblbox.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -56,6 +57,9 @@ std::optional<QStringList> readRecord(const QString &path)
 class TestLaunchSafety : public QObject
 {
     Q_OBJECT
+
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
 
     LaunchScheduleRecord schedule;  // what a direct launch hands over
     QString dir;
@@ -181,7 +185,7 @@ private slots:
         LaunchSchedule.kidFILE = dir + QStringLiteral("/消えた tool");
         LaunchSchedule.kidopt = QStringLiteral("-a");
         LaunchSchedule.kidcal = QStringLiteral("0");
-        QPointer<QWidget> box = ShowCountdownWindow();
+        QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule);
         QVERIFY(box);
         QTest::qWait(100);
         clock = QDateTime(QDate(2024, 3, 15), QTime(7, 30, 0, 10));

@@ -12,11 +12,13 @@
 // its seed and step and lists the last steps.
 
 #include "testmain.h"
+
+#include "schedule/launch.h"
 #include "reliability/schedule_checks.h"
 
 #include "schedule/clock.h"
 #include "store/startup.h"
-#include "windows/calendar.h"
+#include "forms/calendar.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -145,6 +147,9 @@ std::optional<Expected> model(const Snapshot &s)
 class TestRandomWalk : public QObject
 {
     Q_OBJECT
+
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
 
     RNBLMAIN *w = nullptr;
     QRandomGenerator rng;
@@ -436,7 +441,7 @@ private slots:
         log.clear();
         dirtyBox = modelChecks = accepted = picks = 0;
 
-        w = new RNBLMAIN;
+        w = new RNBLMAIN(LaunchSchedule);
         w->Form_Load();
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w));

@@ -7,7 +7,7 @@
 
 #include "testmain.h"
 
-#include "windows/singlecopy.h"
+#include "forms/singlecopy.h"
 
 #include <QMessageBox>
 #include <QProcess>

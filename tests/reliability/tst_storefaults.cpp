@@ -16,7 +16,7 @@
 
 #include "schedule/clock.h"
 #include "store/startup.h"
-#include "windows/launchschedule.h"
+static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to the windows
 #include "windows/rnblmain.h"
 
 #include <QElapsedTimer>
@@ -190,7 +190,7 @@ int childStart()
 {
     SetClockSource([] { return Now; });
     MessageHand hand;
-    auto *w = new RNBLMAIN;
+    auto *w = new RNBLMAIN(LaunchSchedule);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Form_Load();
     QTextStream out(stdout);
@@ -215,7 +215,7 @@ int childStart()
         countdown->close();
 
     // "起動ﾃﾞｰﾀｸﾘｱ" in a main window opened again.
-    auto *again = new RNBLMAIN;
+    auto *again = new RNBLMAIN(LaunchSchedule);
     again->setAttribute(Qt::WA_DeleteOnClose);
     again->Form_Load();
     hand.seen.clear();
@@ -293,7 +293,7 @@ class TestStoreFaults : public QObject
     // The start-up of the main window and a save after it, in this process.
     void startThenSave(bool keepsSchedule)
     {
-        RNBLMAIN w;
+        RNBLMAIN w(LaunchSchedule);
         w.Form_Load();
         QString why = checks::whyNotValidSchedule(LaunchSchedule);
         QVERIFY2(why.isEmpty(), qPrintable(why));

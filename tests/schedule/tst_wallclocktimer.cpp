@@ -4,7 +4,7 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
-#include "schedule/wallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
 
 #include <QSignalSpy>
 

@@ -6,10 +6,10 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
-#include "windows/calendar.h"
-#include "windows/forms.h"
-#include "windows/maskedit.h"
-#include "windows/navigation.h"
+#include "forms/calendar.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "forms/maskedit.h"
 #include "windows/rnblmain.h"
 
 #include <QAbstractButton>
@@ -137,9 +137,10 @@ private:
     QTimer m_timer;
 };
 
-inline RNBLMAIN *openMain()
+// Opens the main window on the given schedule, as the title window does.
+inline RNBLMAIN *openMain(LaunchScheduleRecord &schedule)
 {
-    auto *w = qobject_cast<RNBLMAIN *>(ShowMainWindow());
+    auto *w = qobject_cast<RNBLMAIN *>(ShowMainWindow(schedule));
     if (w && !QTest::qWaitForWindowExposed(w))
         return nullptr;
     return w;

@@ -4,7 +4,7 @@
 // in Japanese, and the unit labels tied to their boxes.
 #include "rnblmain_fixture.h"
 
-#include "windows/launchschedule.h"
+#include "schedule/launch.h"
 #include "windows/rnblbox.h"
 #include "windows/rnbltitle.h"
 #include "windows/rnblver.h"
@@ -79,6 +79,9 @@ class AccessibilityTest : public QObject
 {
     Q_OBJECT
 
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
+
 private slots:
     void initTestCase()
     {
@@ -121,7 +124,7 @@ void AccessibilityTest::mainWindowControlsSayWhatTheyAre()
     QFETCH(QString, object);
     QFETCH(QString, name);
     writeStore({"2026/12/24", "7:30:00", "", "0", ""});
-    RNBLMAIN *w = openMain();
+    RNBLMAIN *w = openMain(LaunchSchedule);
     QVERIFY(w);
     QWidget *control = w->findChild<QWidget *>(object);
     QVERIFY(control);
@@ -130,7 +133,7 @@ void AccessibilityTest::mainWindowControlsSayWhatTheyAre()
 
 void AccessibilityTest::unitLabelsNameTheirBoxes()
 {
-    RNBLMAIN *w = openMain();
+    RNBLMAIN *w = openMain(LaunchSchedule);
     QVERIFY(w);
     const struct {
         const char *label;
@@ -168,15 +171,15 @@ void AccessibilityTest::everyWindowIsAWindowWithNoNamelessControl()
     writeStore({"2026/12/24", "7:30:00", "", "1", "/bin/true"});
     QWidget *w = nullptr;
     if (window == "RNBLTITLE") {
-        w = ShowSplashWindow();
+        w = ShowSplashWindow(LaunchSchedule);
         w->findChild<QTimer *>()->stop();  // no hand-over to the main window here
     } else if (window == "RNBLMAIN") {
-        w = openMain();
+        w = openMain(LaunchSchedule);
     } else if (window == "RNBLBOX") {
         LaunchSchedule.kiddate = DateOf(QDate(2026, 12, 24));
         LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
         LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
-        w = ShowCountdownWindow();
+        w = ShowCountdownWindow(LaunchSchedule);
     } else if (window == "RNBLVER") {
         w = new RNBLVER;  // shown modeless: the real one waits in exec()
         w->show();

@@ -3,7 +3,7 @@
 // countdown's and the version window's texts inside their windows.
 #include "rnblmain_fixture.h"
 
-#include "windows/launchschedule.h"
+#include "schedule/launch.h"
 #include "windows/rnblbox.h"
 #include "windows/rnblver.h"
 
@@ -51,6 +51,9 @@ class AppearanceTest : public QObject
 {
     Q_OBJECT
 
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
+
 private slots:
     void initTestCase()
     {
@@ -61,7 +64,7 @@ private slots:
 
     void optionButtonsInWindowFace()
     {
-        RNBLMAIN *w = openMain();
+        RNBLMAIN *w = openMain(LaunchSchedule);
         QVERIFY(w);
         for (const char *name : {"Option3", "Option4"}) {
             auto *option = w->findChild<QRadioButton *>(QString::fromLatin1(name));
@@ -75,7 +78,7 @@ private slots:
 
     void frameCaptionClearOfOptionButtons()
     {
-        RNBLMAIN *w = openMain();
+        RNBLMAIN *w = openMain(LaunchSchedule);
         QVERIFY(w);
         auto *frame = w->findChild<QGroupBox *>(QStringLiteral("Frame2"));
         auto *option3 = w->findChild<QRadioButton *>(QStringLiteral("Option3"));
@@ -110,7 +113,7 @@ private slots:
         LaunchSchedule.kiddate = DateOf(QDate(2026, 12, 28));
         LaunchSchedule.kidtime = TimeOfDay(launch.hour(), launch.minute(), 0);
         LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
-        QWidget *box = ShowCountdownWindow();
+        QWidget *box = ShowCountdownWindow(LaunchSchedule);
         QVERIFY(box);
         QList<QLabel *> texts = box->findChildren<QLabel *>();
         texts.removeAll(box->findChild<QLabel *>(QStringLiteral("Label1")));  // the band is the full width

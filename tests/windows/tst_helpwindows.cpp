@@ -1,7 +1,9 @@
 // The version and description windows, and the program ending with its last
 // window.
 #include "testmain.h"
-#include "windows/forms.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "forms/placement.h"
 #include "windows/rnblver.h"
 #include "windows/rnblwhat.h"
 

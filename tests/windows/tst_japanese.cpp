@@ -1,8 +1,9 @@
 // Qt's own texts in Japanese under a locale that is not: the file dialog the
 // launch file is chosen in, and the menu of every text box.
 #include "testmain.h"
-#include "windows/filedialog.h"
-#include "windows/forms.h"
+#include "forms/filedialog.h"
+#include "forms/application.h"
+#include "forms/forms.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

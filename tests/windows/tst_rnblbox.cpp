@@ -6,13 +6,14 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
-#include "windows/launchschedule.h"
+#include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
-#include "schedule/wallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
 #include "store/startup.h"
-#include "windows/forms.h"
-#include "windows/navigation.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "forms/pictures.h"
 #include "windows/rnblbox.h"
 
 #include <QElapsedTimer>
@@ -48,6 +49,9 @@ class TestRnblbox : public QObject
 {
     Q_OBJECT
 
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
+
     QDateTime clock;
     QList<Launch> launches;
     QList<bool> timersRunningAtLaunch;
@@ -56,7 +60,7 @@ class TestRnblbox : public QObject
 
     RNBLBOX *open()
     {
-        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow());
+        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
         return box;
     }
     static WallClockTimer *timer1(QWidget *w) { return w->findChild<WallClockTimer *>(QStringLiteral("Timer1")); }
@@ -346,7 +350,7 @@ private slots:
         QFETCH(int, minimisedMs);
         setSchedule(QDate(2024, 3, 16), QTime(7, 30), QStringLiteral("/bin/true"), QString());
         clock = at(2024, 3, 15, 12, 0, 0, 130);
-        QPointer<RNBLBOX> shown = qobject_cast<RNBLBOX *>(ShowCountdownWindow());
+        QPointer<RNBLBOX> shown = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
         open();
         timer2(shown)->stop();
         stopTimer2();

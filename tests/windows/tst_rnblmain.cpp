@@ -3,7 +3,8 @@
 
 #include "rnblmain_fixture.h"
 
-#include "windows/launchschedule.h"
+#include "forms/placement.h"
+#include "schedule/launch.h"
 #include "schedule/texts.h"
 
 #include <QAbstractScrollArea>
@@ -21,6 +22,9 @@ using namespace mainfixture;
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
 
     QPointer<RNBLMAIN> w;
 
@@ -49,7 +53,7 @@ private slots:
 
     void layoutFollowsTheDesign()
     {
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QCOMPARE(w->objectName(), QString("RNBLMAIN"));
         QCOMPARE(w->centralWidget()->size(),
@@ -98,7 +102,7 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowExposed(&other));
                 QTRY_VERIFY(other.frameGeometry() != other.geometry());
             }
-            w = new RNBLMAIN;
+            w = new RNBLMAIN(LaunchSchedule);
             w->Form_Load();
             const QSize real = w->size();
             QCOMPARE(real.width(), forms::twipsToPixels(7425));
@@ -123,7 +127,7 @@ private slots:
 
     void focusStartsOnTheStartButtonAndTabFollowsTheOrder()
     {
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w, "Command1"));
         QStringList order;
@@ -146,7 +150,7 @@ private slots:
 
     void captionAndTodayLabelsFromTheClock()
     {
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 30)));
         QCOMPARE(labelText("Label2"), QString("2025"));
@@ -190,7 +194,7 @@ private slots:
         if (stored)
             writeStore({kiddate, "8:05:00", " -a \"b\"", kidcal, "/opt/tools/run me.sh"});
 
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         const QDate today(2025, 6, 15);
         QCOMPARE(option(mode)->isChecked(), true);
@@ -234,7 +238,7 @@ private slots:
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setNow(at(2025, 6, 15, 11, 0, 0));
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QCOMPARE(storedKeys().value("kidtime"), QString("10:20:30"));
         QCOMPARE(box(w, 4)->boxText(), QString("10"));
@@ -242,7 +246,7 @@ private slots:
 
     void midnightInTodayModeMovesTheCalendar()
     {
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QVERIFY(option(3)->isChecked());
         calendar()->setCalendarColour(Qt::green);  // shows whether the tick repaints it
@@ -268,7 +272,7 @@ private slots:
     void clockTicksOnTheWholeSecond()
     {
         setNow(QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 300)));
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         auto *timer = child<QTimer>(w, "Timer1");
         QVERIFY(timer->isSingleShot());
@@ -283,7 +287,7 @@ private slots:
     void midnightInLaunchDayModeKeepsTheCalendar()
     {
         writeStore({"2025/07/04", "8:05:00", "", "1", ""});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         setNow(at(2025, 6, 16, 0, 0, 0));
         QCOMPARE(windowTitleAfterTick(), ClockCaption(DateOf(QDate(2025, 6, 16)), 0));
@@ -295,7 +299,7 @@ private slots:
 
     void helpEntriesOpenTheirWindows()
     {
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QString modal;
         QTimer::singleShot(50, this, [&] {
@@ -330,7 +334,7 @@ private slots:
         QFETCH(bool, confirm);
         writeStore({"2025/07/04", "8:05:00", "", "1", ""});
         const QByteArray before = storeBytes();
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         typeInto(box(w, 4), "9");  // an edit that a quit must not keep
         leaveBox(w);
@@ -357,7 +361,7 @@ private slots:
     {
         writeStore({"2025/07/04", "8:05:00", "x", "1", "/bin/true"});
         const QByteArray before = storeBytes();
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         typeInto(box(w, 5), "45");
         leaveBox(w);
@@ -386,7 +390,7 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(bool, opens);
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         if (target.isEmpty()) {
             QTest::mouseClick(w->centralWidget(), Qt::LeftButton, {}, freeSurfacePoint());

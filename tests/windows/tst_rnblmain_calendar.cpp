@@ -41,6 +41,9 @@ class TestMainCalendar : public QObject
 {
     Q_OBJECT
 
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
+
     QPointer<RNBLMAIN> w;
 
     MonthCalendar *calendar() { return child<MonthCalendar>(w, "Calendar1"); }
@@ -62,7 +65,7 @@ private slots:
     void pickInTodayModeSurvivesTheSwitch()
     {
         writeStore({"2025/07/04", "8:05:00", "", "0", ""});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QCOMPARE(shown(), QDate(2025, 6, 15));
         clickDay(20);  // June 20 on today's page
@@ -81,7 +84,7 @@ private slots:
     void pickInLaunchDayModeTakesTheDateOnly()
     {
         writeStore({"2025/07/04", "8:05:00", "", "1", ""});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QCOMPARE(shown(), QDate(2025, 7, 4));
         calendar()->dayView()->setFocus();
@@ -96,7 +99,7 @@ private slots:
     void typedDateMovesTheCalendarOnlyWhenLaunchDayModeIsEntered()
     {
         writeStore({"2025/07/04", "8:05:00", "", "0", ""});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         typeInto(box(w, 3), "9");
         leaveBox(w);
@@ -118,7 +121,7 @@ private slots:
     void option3FocusAppliesTodayModeAgain()
     {
         writeStore({"2025/07/04", "8:05:00", "", "0", ""});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         // Today mode already; the calendar is moved away by hand.
         calendar()->setCalendarDate(DateOf(QDate(2030, 1, 1)));
@@ -134,7 +137,7 @@ private slots:
     {
         // A window in neither mode: the start stores mode "0".
         writeStore({"2025/07/04", "8:05:00", "", "0", ""});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         option(3)->setAutoExclusive(false);
         option(3)->setChecked(false);

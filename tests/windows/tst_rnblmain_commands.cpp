@@ -3,8 +3,8 @@
 
 #include "rnblmain_fixture.h"
 
-#include "windows/launchschedule.h"
-#include "windows/filedialog.h"
+#include "schedule/launch.h"
+#include "forms/filedialog.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +24,9 @@ const QString clearQuestion = QStringLiteral("起動ﾃﾞｰﾀを全てｸﾘ�
 class TestMainCommands : public QObject
 {
     Q_OBJECT
+
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
 
     QPointer<RNBLMAIN> w;
     QList<int> dialogFlags;
@@ -88,7 +91,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, messages);
         writeStore({"2025/06/15", "12:00:00", "", "1", file});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         typeInto(box(w, 4), hour);
         typeInto(box(w, 5), minute);
@@ -117,7 +120,7 @@ private slots:
     void acceptedStartHandsOverToTheCountdown()
     {
         writeStore({"2025/06/15", "12:00:00", "", "0", "/bin/true"});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         typeInto(box(w, 4), "10");
         typeInto(box(w, 5), "21");
@@ -135,7 +138,7 @@ private slots:
         // 29 February 2000 on the window; "00" launches in 2100, a common year.
         writeStore({"2000/02/29", "12:00:00", "old", "1", "/bin/true"});
         const QByteArray before = storeBytes();
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QTest::keyClicks(child<QLineEdit>(w, "Text1"), " new");
         const DateTime kiddate = LaunchSchedule.kiddate;
@@ -155,7 +158,7 @@ private slots:
     void fileChoiceAndItsCancel()
     {
         writeStore({"2025/06/15", "12:00:00", "", "0", "/old/tool.sh"});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         auto *text2 = child<QLineEdit>(w, "Text2");
         QCOMPARE(text2->text(), QString("tool.sh"));
@@ -183,7 +186,7 @@ private slots:
     void clearAsksThenReloadsFromTheDefaults()
     {
         writeStore({"2025/07/04", "8:05:00", "opt", "1", "/bin/true"});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         QVERIFY(w);
         QVERIFY(child<QRadioButton>(w, "Option4")->isChecked());
         const QByteArray before = storeBytes();

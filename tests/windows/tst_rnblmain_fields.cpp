@@ -3,7 +3,7 @@
 
 #include "rnblmain_fixture.h"
 
-#include "windows/launchschedule.h"
+#include "schedule/launch.h"
 #include "schedule/texts.h"
 
 #include <QLabel>
@@ -14,12 +14,15 @@ class TestMainFields : public QObject
 {
     Q_OBJECT
 
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
+
     QPointer<RNBLMAIN> w;
 
     bool openWith(const QString &kiddate, const QString &kidtime = "9:05:00")
     {
         writeStore({kiddate, kidtime, "", "0", ""});
-        w = openMain();
+        w = openMain(LaunchSchedule);
         return w;
     }
     QStringList shownBoxes()

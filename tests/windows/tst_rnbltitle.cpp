@@ -1,8 +1,11 @@
 // The title window: its layout, its timeline and its single hand-over to the
 // main window.
 #include "testmain.h"
-#include "windows/forms.h"
-#include "windows/navigation.h"
+
+#include "schedule/launch.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "forms/placement.h"
 #include "windows/rnbltitle.h"
 
 #include <QElapsedTimer>
@@ -34,6 +37,9 @@ class TitleTest : public QObject
 {
     Q_OBJECT
 
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
+
 private slots:
     void initTestCase() { forms::setUpApplication(); }
     void cleanup() { closeAll(); }
@@ -45,7 +51,7 @@ private slots:
 
 void TitleTest::layout()
 {
-    auto *title = static_cast<RNBLTITLE *>(ShowSplashWindow());
+    auto *title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
     QCOMPARE(title->objectName(), QStringLiteral("RNBLTITLE"));
     QCOMPARE(title->windowTitle(), QStringLiteral("RNBLTITLE"));
     QCOMPARE(title->size(), QSize(104, 84));
@@ -75,7 +81,7 @@ void TitleTest::layout()
 
 void TitleTest::timeline()
 {
-    QPointer<RNBLTITLE> title = static_cast<RNBLTITLE *>(ShowSplashWindow());
+    QPointer<RNBLTITLE> title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
     QCOMPARE(title->flashcount, 0);
     QCOMPARE(title->Label1Top(), 960.0);
     const QColor blue = forms::colour(0x00FF0000), black = forms::colour(0);
@@ -113,7 +119,7 @@ void TitleTest::runsItsCourseOnTheTimer()
 {
     QElapsedTimer clock;
     clock.start();
-    QPointer<QWidget> title = ShowSplashWindow();
+    QPointer<QWidget> title = ShowSplashWindow(LaunchSchedule);
     QTRY_VERIFY_WITH_TIMEOUT(!openWindows("RNBLMAIN").isEmpty(), 10000);
     const qint64 elapsed = clock.elapsed();
     // 16 ticks of 50 ms and 8 of 200 ms; precise timers never come early.

@@ -3,9 +3,10 @@
 #include "testmain.h"
 
 #include "schedule/clock.h"
-#include "windows/forms.h"
-#include "windows/launchschedule.h"
-#include "windows/navigation.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "forms/pictures.h"
+#include "schedule/launch.h"
 #include "windows/rnblbox.h"
 #include "windows/rnbltitle.h"
 
@@ -32,6 +33,9 @@ QImage imageOf(const QPixmap &pixmap)
 class ScalingTest : public QObject
 {
     Q_OBJECT
+
+    // The schedule main would own, handed to each window the test opens.
+    LaunchScheduleRecord LaunchSchedule;
 
 private slots:
     void initTestCase()
@@ -70,7 +74,7 @@ private slots:
 
     void splashClockIsSharp()
     {
-        auto *splash = qobject_cast<RNBLTITLE *>(ShowSplashWindow());
+        auto *splash = qobject_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
         QVERIFY(splash);
         splash->Timer1->stop();
         const QPixmap shown = splash->Picture1->pixmap();
@@ -87,7 +91,7 @@ private slots:
         LaunchSchedule.kiddate = DateOf(QDate(2026, 12, 24));
         LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
         LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
-        QWidget *box = ShowCountdownWindow();
+        QWidget *box = ShowCountdownWindow(LaunchSchedule);
         QVERIFY(box);
         for (int i = 0; i < 2; ++i) {
             auto *holder = box->findChild<QLabel *>(QStringLiteral("Picture1_%1").arg(i));

@@ -4,8 +4,9 @@
 #include "testmain.h"
 
 #include "schedule/datetime.h"
-#include "windows/calendar.h"
-#include "windows/forms.h"
+#include "forms/calendar.h"
+#include "forms/application.h"
+#include "forms/forms.h"
 
 #include <QItemSelectionModel>
 #include <QLayout>

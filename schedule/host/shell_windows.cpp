@@ -5,7 +5,8 @@
 
 #ifdef Q_OS_WIN
 
-#include "shell.h"
+#include "schedule/launch.h"
+#include "schedule/shell.h"
 
 #include <QByteArray>
 
@@ -18,7 +19,10 @@ bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
     // operand, the same text the countdown window shows, and finds the parts
     // itself. The narrow entry point reads the ANSI code page, which is what
     // toLocal8Bit produces on Windows.
-    const QByteArray command = (file + QLatin1Char(' ') + options).toLocal8Bit();
+    LaunchScheduleRecord request;
+    request.kidFILE = file;
+    request.kidopt = options;
+    const QByteArray command = LaunchCommand(request).toLocal8Bit();
     const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr,
                                            command.constData(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;

@@ -1,6 +1,6 @@
-#include "wallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
 
-#include "clock.h"
+#include "schedule/clock.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

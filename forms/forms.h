@@ -48,14 +48,6 @@ enum MessageStyle {
     OkCancelExclamation = 49,
 };
 
-// Application-wide set-up, once before the first window: the Japanese font
-// substitutions, the Japanese locale for the calendar, Qt's own Japanese
-// texts, the splash and countdown reported to screen readers as windows, the
-// program ending with its last window, the clock as the program's icon, and
-// "ＭＳ Ｐゴシック" 9 point as the default font of every control without a
-// font of its own.
-void setUpApplication();
-
 // 1440 twips to the inch, 15 to the logical pixel at 96 dpi.
 int twipsToPixels(double twips);
 double pixelsToTwips(int pixels);
@@ -66,8 +58,6 @@ QColor colour(quint32 value);
 
 // Font by face name ("ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝") and points.
 QFont font(const QString &face, double points, bool bold = false, bool underline = false);
-// Maps the Japanese face names onto the IPA fonts; call once at start.
-void installFontSubstitutions();
 
 // Window kinds.
 struct WindowKind {
@@ -81,25 +71,10 @@ struct WindowKind {
 // bar comes on top of the given size.
 void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
                  const WindowKind &kind);
-// Centres on the screen by the outer size: the window's real size (a main
-// window's layout is run first) plus its frame. Before the window is shown
-// the frame is foreseen from the program's other framed windows; where that
-// guess was wrong it is centred once more when the window manager frames it.
-void centreOnScreen(QWidget *window);
-// The top-left of a window of the given outer size centred on a screen:
-// (screen − outer) / 2 on each axis, the halves cut down, never rounded up.
-QPoint centredPosition(const QSize &screen, const QSize &outer);
 
 // Message box by style (MessageStyle); title "RUNBELL".
 // Returns 1 for OK, 2 for Cancel. Runs modally until answered.
 int messageBox(QWidget *parent, const QString &text, int style);
-
-// The clock pictures: 0 is the program's icon, 1 the same clock with its
-// hands moved. Each carries the sizes 16 to 64 pixels.
-QIcon clockIcon(int picture = 0);
-// The 32 x 32 clock picture for a picture box, at the widget's device pixel
-// ratio: on a 2x screen it is the 64-pixel drawing, not the 32 scaled up.
-QPixmap clockPicture(const QWidget *widget, int picture = 0);
 
 // An interval timer that keeps its interval: Qt's default coarse timers may
 // fire up to 5 % early, which adds up where ticks are counted. Started at once.

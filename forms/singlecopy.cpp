@@ -1,6 +1,6 @@
-#include "singlecopy.h"
+#include "forms/singlecopy.h"
 
-#include "forms.h"
+#include "forms/forms.h"
 
 #include <QStandardPaths>
 

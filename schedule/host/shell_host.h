@@ -1,8 +1,8 @@
 #pragma once
 // Shared between the host-independent part of the shell layer and the host's
-// own open request; nothing outside schedule/shell*.cpp includes this.
+// own open request; nothing outside schedule/shell.cpp and schedule/host/ includes this.
 
-#include "shell.h"
+#include "schedule/shell.h"
 
 // Shows the shell's message through the reporter the program installed; does
 // nothing when none is installed.

@@ -1,4 +1,4 @@
-#include "maskedit.h"
+#include "forms/maskedit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // platform reports it (X11) and where it never does (Wayland, where Qt's state
 // falls back to normal right after the request).
 #include "testmain.h"
-#include "windows/minimisedstate.h"
+#include "forms/minimisedstate.h"
 
 #include <QWidget>
 #include <QWindow>

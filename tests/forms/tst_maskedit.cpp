@@ -3,7 +3,7 @@
 
 #include "testmain.h"
 
-#include "windows/maskedit.h"
+#include "forms/maskedit.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

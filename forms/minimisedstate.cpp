@@ -1,4 +1,4 @@
-#include "minimisedstate.h"
+#include "forms/minimisedstate.h"
 
 #include <QEvent>
 #include <QWidget>

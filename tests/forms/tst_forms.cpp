@@ -1,7 +1,10 @@
 // The toolkit layer: units, colours, fonts, window kinds, centring, message
 // boxes and the clock pictures.
 #include "testmain.h"
-#include "windows/forms.h"
+#include "forms/application.h"
+#include "forms/forms.h"
+#include "forms/pictures.h"
+#include "forms/placement.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "calendar.h"
+#include "forms/calendar.h"
 
 #include <QApplication>
 #include <QBoxLayout>

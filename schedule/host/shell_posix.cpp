@@ -15,8 +15,8 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include "shell.h"
-#include "shell_host.h"
+#include "schedule/shell.h"
+#include "schedule/host/shell_host.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,3 +1,0 @@
-#include "launchschedule.h"
-
-LaunchScheduleRecord LaunchSchedule;
