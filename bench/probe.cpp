@@ -2,22 +2,16 @@
 // main does is read the wall clock, so the time it appends is when the
 // launched program really began to run.
 //
-//   runbell-probe FILE               append "<seconds>.<nanoseconds>\n" to FILE
-//                                    (or to $RUNBELL_PROBE_FILE without FILE)
-//   runbell-probe --at NS FILE       the launch floor: sleep until the wall
-//                                    clock reads NS nanoseconds since the epoch,
-//                                    then start `runbell-probe FILE` directly
+//   runbell-probe FILE    append "<seconds>.<nanoseconds>\n" to FILE
+//                         (or to $RUNBELL_PROBE_FILE without FILE)
 //
 // Only the C library is used, so its own start-up stays as short as a
 // program's can be.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,24 +30,6 @@ int appendStamp(const char *path, const timespec &started)
     return written ? 0 : 1;
 }
 
-int launchAt(const char *nanoseconds, const char *path)
-{
-    const long long at = std::atoll(nanoseconds);
-    const timespec due{static_cast<time_t>(at / 1000000000LL), static_cast<long>(at % 1000000000LL)};
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-    }
-    const pid_t child = fork();
-    if (child < 0)
-        return 1;
-    if (child == 0) {
-        execl("/proc/self/exe", "runbell-probe", path, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -61,11 +37,9 @@ int main(int argc, char **argv)
     timespec started{};
     clock_gettime(CLOCK_REALTIME, &started);
 
-    if (argc == 4 && std::strcmp(argv[1], "--at") == 0)
-        return launchAt(argv[2], argv[3]);
     const char *path = argc > 1 ? argv[1] : std::getenv("RUNBELL_PROBE_FILE");
     if (!path || !*path) {
-        std::fputs("usage: runbell-probe FILE | runbell-probe --at NANOSECONDS FILE\n", stderr);
+        std::fputs("usage: runbell-probe FILE\n", stderr);
         return 2;
     }
     return appendStamp(path, started);

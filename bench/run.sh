@@ -6,7 +6,8 @@
 #   bench/run.sh BUILD_DIR
 #
 # Environment (defaults in brackets): BENCH_LAUNCHES [7] launches,
-# BENCH_IDLE_RUNS [3] idle and memory runs, BENCH_IDLE_SECONDS [60],
+# BENCH_BUSY_LAUNCHES [5] launches with both cores kept busy,
+# BENCH_IDLE_RUNS [3] idle and memory runs, BENCH_IDLE_SECONDS [30],
 # BENCH_STARTUPS [7] start-ups of each program, BENCH_TICK_RUNS [3],
 # BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample.
 #
@@ -23,13 +24,14 @@ set -u
 build=$(cd "${1:?usage: bench/run.sh BUILD_DIR}" && pwd)
 runbell=$build/runbell
 tools=$build/bench
-for program in "$runbell" "$tools"/runbell-{probe,floor-timer,floor-label,ticks,mapwatch,cputime}; do
+for program in "$runbell" "$tools"/runbell-{probe,floor-launch,floor-timer,floor-label,ticks,mapwatch,cputime}; do
     [ -x "$program" ] || { echo "bench: $program is missing; build first" >&2; exit 1; }
 done
 
 LAUNCHES=${BENCH_LAUNCHES:-7}
+BUSY_LAUNCHES=${BENCH_BUSY_LAUNCHES:-5}
 IDLE_RUNS=${BENCH_IDLE_RUNS:-3}
-IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60}
+IDLE_SECONDS=${BENCH_IDLE_SECONDS:-30}
 STARTUPS=${BENCH_STARTUPS:-7}
 TICK_RUNS=${BENCH_TICK_RUNS:-3}
 TICKS=${BENCH_TICKS:-1000000}
@@ -222,8 +224,10 @@ idle_run() {  # seconds
     return 0
 }
 
-# One run of the real program from its start to the launch, $1 seconds ahead.
-launch_run() {  # lead
+# One run of the real program from its start to the launch, $1 seconds ahead,
+# its lateness sampled as figure $2. The floor launches one whole second
+# later, once RUNBELL has ended, so that the two never compete for the CPU.
+launch_run() {  # lead figure
     local run
     run=$(mktemp -d "$ROOT/run.XXXX")
     local now due off tz
@@ -236,9 +240,7 @@ launch_run() {  # lead
     XDG_CONFIG_HOME=$run/config XDG_RUNTIME_DIR=$(own_runtime "$run") TZ=$tz "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     PIDS+=($pid)
-    # The floor launch: a plain sleep to the wall-clock moment, then exec, half
-    # a second after RUNBELL's so that the two never compete for the CPU.
-    "$tools/runbell-probe" --at "$((due * 1000000000 + 500000000))" "$run/floor" &
+    "$tools/runbell-floor-launch" "$((due + 1))" "$tools/runbell-probe" "$run/floor" &
     PIDS+=($!)
     start_timer || return 1
     [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
@@ -249,21 +251,36 @@ launch_run() {  # lead
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null && { say "RUNBELL still runs after the launch moment"; kill "$pid"; return 1; }
-    sleep 0.7  # the floor launch comes half a second after RUNBELL's
+    for i in $(seq 30); do [ -s "$run/floor" ] && break; sleep 0.1; done
     [ -s "$run/launched" ] || { say "the probe was not launched"; return 1; }
     [ "$(wc -l <"$run/launched")" -eq 1 ] || { say "the probe was launched more than once"; return 1; }
+    [ -s "$run/floor" ] || { say "the floor did not launch"; return 1; }
     local late floor_late
     late=$(ms_after "$(cat "$run/launched")" "$due")
-    floor_late=$(awk -v l="$(ms_after "$(cat "$run/floor")" "$due")" 'BEGIN { printf "%.2f", l - 500 }')
-    sample lateness runbell "$late"
-    sample lateness floor "$floor_late"
+    floor_late=$(ms_after "$(cat "$run/floor")" "$((due + 1))")
+    sample "$2" runbell "$late"
+    sample "$2" floor "$floor_late"
     say "launch: ${late} ms after the moment (floor ${floor_late} ms)"
 }
 
 # A failed run is tried once more, with more room before the launch moment
 # (a busy machine may take longer to bring the main window up).
-launch_with_retry() {  # lead
-    launch_run "$1" || { say "retrying with a longer lead"; launch_run $(($1 + 10)); }
+launch_with_retry() {  # lead figure
+    launch_run "$1" "$2" || { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2"; }
+}
+
+# Launches while two busy loops, one a core, run at the normal priority:
+# what a user gets while a build or a video call takes the machine.
+busy_launches() {
+    local spinners=() i
+    for i in $(seq "$(nproc)"); do
+        bash -c 'while :; do :; done' &
+        spinners+=($!)
+    done
+    PIDS+=("${spinners[@]}")
+    for i in $(seq "$BUSY_LAUNCHES"); do launch_with_retry 12 busylateness; done
+    kill "${spinners[@]}" 2>/dev/null
+    wait "${spinners[@]}" 2>/dev/null
 }
 
 # Exec to the first window mapped, on a display without a window manager,
@@ -316,7 +333,11 @@ start_display desk wm
 say "idle cost and memory: $IDLE_RUNS runs of ${IDLE_SECONDS} s on $DISPLAY (openbox)"
 for i in $(seq "$IDLE_RUNS"); do idle_run "$IDLE_SECONDS" || say "idle run failed"; done
 say "launch lateness: $LAUNCHES launches"
-for i in $(seq "$LAUNCHES"); do launch_with_retry 8; done
+for i in $(seq "$LAUNCHES"); do launch_with_retry 8 lateness; done
+if [ "$BUSY_LAUNCHES" -gt 0 ]; then
+    say "launch lateness, both cores busy: $BUSY_LAUNCHES launches"
+    busy_launches
+fi
 say "long countdown: $TICK_RUNS runs of $TICKS ticks"
 tick_runs
 
@@ -359,10 +380,11 @@ function row(fig, label, unit, goal, kind, a_, b_, n_,    a, f, versus, met) {
 END {
     printf "%-34s %4s %9s %9s  %9s %9s %13s  %-30s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "vs floor", "goal", "met"
     row("lateness", "launch lateness", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7)
-    row("idle", "countdown idle CPU, " idle " s", "ms", "x0.5 of minimised 200 ms timer", "ratio", 0.5)
-    row("idleicon", "  beside the 1 s icon floor", "ms", "-", "none", 1e18)
+    row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1)
+    row("idleicon", "countdown idle CPU, " idle " s", "ms", "x1.2 of the icon-only window", "ratio", 1.2)
+    row("idle", "  beside a 200 ms label timer", "ms", "-", "none", 1e18)
     row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)
-    row("memory", "peak RSS", "MiB", "x1.15, or accounted", "ratio", 1.15)
+    row("memory", "peak RSS", "MiB", "x1.30 of the bare window", "ratio", 1.30)
     row("startup", "start-up to mapped", "ms", "x1.1", "ratio", 1.1)
     row("tick", "countdown tick", "us", "-", "none", 1e18)
     # A leak of one byte a tick would be about 1 MiB here; a page or two

@@ -180,17 +180,22 @@ void RNBLBOX::Timer1_Timer()
 void RNBLBOX::showClock(const ClockReading &now)
 {
     const Shown current{DayNumberOf(now.today), SecondsOf(now.timeOfDay), shownMinimised()};
-    if (current.day == shown.day && current.second == shown.second
-        && current.minimised == shown.minimised)
+    const Shown before = shown;
+    if (current.day == before.day && current.second == before.second
+        && current.minimised == before.minimised)
         return;
     shown = current;
 
     // Minimised, only the caption and the icon can be seen: the labels wait
-    // until the window is shown again (minimisedChanged).
+    // until the window is shown again (minimisedChanged). The caption names
+    // the launch day as seen from today, so it can change only with the day;
+    // in the other ticks the icon is all there is to do.
     if (current.minimised) {
-        const LaunchScheduleRecord &schedule = LaunchSchedule;
-        setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate) + QLatin1Char(' ')
-                   + FormatValue(schedule.kidtime, QStringLiteral("HH:MM")));
+        if (current.day != before.day || !before.minimised) {
+            const LaunchScheduleRecord &schedule = LaunchSchedule;
+            setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate) + QLatin1Char(' ')
+                       + FormatValue(schedule.kidtime, QStringLiteral("HH:MM")));
+        }
         setPicture(current.second % 2);
     } else {
         forms::setLabelText(Label4_3, dateWithWeekday(now.today));

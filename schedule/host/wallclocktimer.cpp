@@ -49,12 +49,12 @@ int NewTimerFd(clockid_t clock, QObject *owner, QSocketNotifier **notifier)
     return fd;
 }
 
-// Reads a timerfd's expiry; false when there was none to read (the timer was
-// re-armed since it became readable).
-bool TakeExpiry(int fd)
+// Reads how many times a timerfd expired since the last read; 0 when there
+// was nothing to read (the timer was re-armed since it became readable).
+quint64 TakeExpiries(int fd)
 {
     quint64 expirations = 0;
-    return ::read(fd, &expirations, sizeof expirations) == sizeof expirations;
+    return ::read(fd, &expirations, sizeof expirations) == sizeof expirations ? expirations : 0;
 }
 #endif
 
@@ -163,14 +163,14 @@ bool WallClockTimer::armTimerFd()
     itimerspec due{};
     due.it_value.tv_sec = markNs / 1000000000;
     due.it_value.tv_nsec = markNs % 1000000000;
-    const qint64 guardNs = markNs - nowNs + GuardMarginNs;
-    itimerspec guard{};
-    guard.it_value.tv_sec = guardNs / 1000000000;
-    guard.it_value.tv_nsec = guardNs % 1000000000;
+    // The kernel repeats the mark by itself: a tick reads its expiry and
+    // re-arms nothing but the guard.
+    due.it_interval.tv_sec = stepNs / 1000000000;
+    due.it_interval.tv_nsec = stepNs % 1000000000;
     // Setting the time resets any expiry not yet read, so a re-arm never
     // leaves a stale tick behind.
     if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &due, nullptr) != 0
-        || timerfd_settime(guardFd, 0, &guard, nullptr) != 0)
+        || !pushGuard(markNs - nowNs + GuardMarginNs))
         return false;
     armedAtMs = nowNs / 1000000;
     markMs = markNs / 1000000;
@@ -199,11 +199,33 @@ void WallClockTimer::armQtTimer()
     qtTimer->start(int(markMs - armedAtMs));
 }
 
+// The mark has come: the kernel has already armed the next one, so the only
+// work besides the tick is to push the guard on by a step. No clock is read
+// here; the tick reads it once for itself.
 void WallClockTimer::onTimerFd()
 {
 #ifdef Q_OS_LINUX
-    if (TakeExpiry(fd))
-        fire();
+    const quint64 expiries = TakeExpiries(fd);
+    if (expiries == 0)
+        return;
+    // A clock set forward by several steps shows as as many expiries.
+    markMs += qint64(expiries) * stepMs;
+    pushGuard(qint64(stepMs) * 1000000 + GuardMarginNs);
+    emit timeout();
+#endif
+}
+
+// The guard is one-shot, on the clock of elapsed time, `afterNs` from now.
+bool WallClockTimer::pushGuard(qint64 afterNs)
+{
+#ifdef Q_OS_LINUX
+    itimerspec guard{};
+    guard.it_value.tv_sec = afterNs / 1000000000;
+    guard.it_value.tv_nsec = afterNs % 1000000000;
+    return timerfd_settime(guardFd, 0, &guard, nullptr) == 0;
+#else
+    Q_UNUSED(afterNs);
+    return false;
 #endif
 }
 
@@ -212,7 +234,7 @@ void WallClockTimer::onTimerFd()
 void WallClockTimer::onGuardFd()
 {
 #ifdef Q_OS_LINUX
-    if (TakeExpiry(guardFd))
+    if (TakeExpiries(guardFd) > 0)
         fire();
 #endif
 }

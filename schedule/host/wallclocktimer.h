@@ -6,7 +6,8 @@
 // would find it not yet due and cost a whole step.
 //
 // On Linux the timer is a timerfd on the realtime clock, armed for the
-// absolute moment of the next mark: a clock set forward, or the jump after a
+// absolute moment of the next mark and repeated by the kernel at every step,
+// so a tick re-arms nothing but the guard below: a clock set forward, or the jump after a
 // resume from suspend, brings that moment and the tick at once. A clock set
 // back would leave the mark far off; a second timerfd, on the clock of
 // elapsed time, wakes the timer a little after the mark should have come,
@@ -56,6 +57,7 @@ private:
     void arm();
     void disarm();
     bool armTimerFd();
+    bool pushGuard(qint64 afterNs);
     void armQtTimer();
     void onTimerFd();
     void onGuardFd();

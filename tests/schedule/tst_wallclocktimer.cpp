@@ -39,7 +39,8 @@ private slots:
     }
 
     // Real time is the point here: each tick reads the realtime clock at
-    // most a little after a mark of its step, never a hair before one.
+    // most a little after a mark of its step, never a hair before one; each
+    // mark brings exactly one tick, and the timer then names the next mark.
     void realClockTicksOnTheMark_data()
     {
         QTest::addColumn<int>("step");
@@ -53,18 +54,25 @@ private slots:
         QFETCH(int, ticks);
         WallClockTimer timer;
         QList<qint64> afterMarkUs;
+        QList<qint64> marks;
+        QList<qint64> nextMarks;
         connect(&timer, &WallClockTimer::timeout, this, [&] {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
-            const qint64 us = (qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000) % (qint64(step) * 1000);
-            afterMarkUs.append(us);
+            const qint64 nowUs = qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+            afterMarkUs.append(nowUs % (qint64(step) * 1000));
+            marks.append(nowUs / 1000 / step);
+            nextMarks.append(timer.nextTick().toMSecsSinceEpoch());
         });
         timer.start(step);
-        QTRY_VERIFY_WITH_TIMEOUT(afterMarkUs.size() >= ticks, step * ticks + 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(afterMarkUs.size() >= ticks + 1, step * (ticks + 1) + 1000);
         timer.stop();
-        for (qint64 us : afterMarkUs) {
+        for (int i = 0; i < afterMarkUs.size(); ++i) {
             // An early tick would read just under a whole step.
-            QVERIFY2(us < 100000, qPrintable(QStringLiteral("%1 us after the mark").arg(us)));
+            QVERIFY2(afterMarkUs[i] < 100000, qPrintable(QStringLiteral("%1 us after the mark").arg(afterMarkUs[i])));
+            QCOMPARE(nextMarks[i], (marks[i] + 1) * step);
+            if (i > 0)
+                QCOMPARE(marks[i], marks[i - 1] + 1);
         }
     }
 
