@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RUNBELL starts with its title window; everything else follows from there.
 #include "schedule/shell.h"
 #include "forms/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU time of running processes, user and system together, to the
 // nanosecond: `runbell-cputime PID...` prints one line "PID NANOSECONDS" for
 // each. /proc/<pid>/stat counts in 10 ms clock ticks, too coarse for a program

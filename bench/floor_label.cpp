@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for memory and start-up: a bare Qt Widgets window that shows one
 // label in Japanese, with the program's font substitutions, so that it loads
 // the same fonts as RUNBELL's windows and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch floor: the least a program can do to start another at a given
 // second. It sleeps on the wall clock to that moment and posix_spawns the
 // probe with no attributes and no file actions, as any launcher could.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floors for the idle cost: the least a Qt Widgets program can do that
 // wakes and shows something new.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up to the first window on screen: starts a program and waits for the
 // X server to report that one of its top-level windows was mapped.
 //

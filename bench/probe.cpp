@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch probe: the file the bench hands to RUNBELL. The first thing its
 // main does is read the wall clock, so the time it appends is when the
 // launched program really began to run.

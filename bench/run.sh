@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # RUNBELL's bench: runs the real binary on private X servers and prints one
 # table, each figure as median and max over the runs, beside its floor
 # measured in the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long countdown, in one process: a real countdown window, minimised as
 // after its first half second, driven through one million ticks (about 55
 // hours of countdown) by a test clock that moves 200 ms per tick. Reports the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One launch of RUNBELL and one of the launch floor a second later, under a
 # system-wide scheduler and system-call trace, on a private X server with
 # openbox. Prints both latenesses and leaves the trace in the folder it names:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Application-wide set-up: fonts, locale, Qt's own translation, the
 // accessibility of plain windows, the icon and the default font.
 #include "forms/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit layer over Qt Widgets.
 #include "forms/forms.h"
 

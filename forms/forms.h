@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The toolkit layer: the units, colours, fonts, window kinds and message boxes
 // the windows are laid out in, mapped onto Qt Widgets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/maskedit.h"
 
 #include <QFocusEvent>

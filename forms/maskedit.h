@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A short entry box for one two-digit part of a date or time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether a window is minimised, as far as the program can tell. On X11 the
 // window manager confirms the minimising and reports the restoring. A Wayland

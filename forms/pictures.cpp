@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock pictures, drawn at each size so that none is scaled up.
 #include "forms/pictures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placement: windows centred on their screen by their outer size, and
 // centred again once the window manager has framed them.
 #include "forms/placement.h"

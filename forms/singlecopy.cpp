@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/singlecopy.h"
 
 #include "forms/forms.h"

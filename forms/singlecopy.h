@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One countdown per user: two copies of RUNBELL on one store would each
 // launch the file at the moment, with their own option texts, while the store

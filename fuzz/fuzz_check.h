@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A broken property ends the run at once, with the line that caught it, so
 // that libFuzzer keeps the input as a crash and the replay fails loudly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: any bytes as the store file, read by LoadStartUp alone, the
 // parsing and the checks without the saves that make the full round trip
 // (fuzz_store.cpp) slow. A load answers 0 or 1; with 0 the schedule is valid

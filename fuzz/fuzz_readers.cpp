@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the numeric and date readers, and the texts that must read
 // back. Any input is a text a user could type into a box or a hand edit could
 // leave in the store; no input may crash a reader, make two readers

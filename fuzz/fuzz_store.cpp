@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: any bytes as the store file, then the start-up sequence of the
 // main window: LoadStartUp, and after a 1 the reset and the save. Whatever
 // the file held, the program must go on with a valid schedule, and the file

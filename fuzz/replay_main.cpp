@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over saved inputs without libFuzzer, so that every
 // build (also one without clang) replays the seed corpus and the crash
 // regressions. Arguments: files, or folders whose files are all replayed.

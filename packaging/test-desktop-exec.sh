@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a temporary prefix and runs the menu entry's
 # command the way a desktop does (by name, through PATH) on a private X
 # server: the program that starts must be the installed one, it must stay up,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a configured and built tree into a temporary
 # folder, unpacks it and checks what it holds: exactly the binary, the menu
 # entry, the icons, the metainfo, the manual pages, the copyright file and the

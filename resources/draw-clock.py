@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's alarm clock.
 
 Picture A is the program icon, hands at ten past ten; picture B is the same

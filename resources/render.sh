@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Redraws the clock pictures from draw-clock.py: the smoothed sizes directly,
 # and the 32-pixel pictures from their XPM artwork with ImageMagick.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The local clock. The program reads the real clock; tests replace the source
 // so that they never wait for a real minute.

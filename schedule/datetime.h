@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's date-time value: days since 1899-12-30 as the whole part,
 // the time of day as the fraction (one second is 1/86400).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the main window's entry boxes accept and how they commit: the one home
 // of the box ranges, the year rules each commit uses and the calendar modes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The launch schedule and the rules that act on it. The program keeps one
 // schedule for its whole run (the windows hold it); every rule here takes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Readers of numeric and date texts. They answer "no value", never fail.
 // Full-width digits, signs, point, "／" and "：" read as their ASCII forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch request and the seams around it; what a host does with the file
 // is in its own file.
 

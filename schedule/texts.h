@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts about dates, times and paths: labels, captions, year rules, formats.
 

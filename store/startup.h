@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The launch schedule in the per-user settings store: application "RUNBELL",
 // group "StartUp", keys kiddate, kidtime, kidopt, kidcal, kidFILE. Only the

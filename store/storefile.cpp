@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storefile.h"
 
 #include <QDateTime>

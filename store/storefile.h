@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one file that holds the stored schedule, $XDG_CONFIG_HOME/RUNBELL/RUNBELL.conf
 // in QSettings' INI format, and the only ways it is read or replaced: a file

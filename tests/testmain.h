@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // main() for the Qt Test programs: a private config and runtime folder, so
 // that no test ever touches a real home, and the offscreen platform unless a

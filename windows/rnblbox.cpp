@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rnblbox.h"
 
 #include "forms/forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The countdown window: shows the clock and the launch moment, minimises
 // itself, and at the launch moment hands the file to the shell and closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RNBLMAIN: layout, menus, the load, the clock tick and quitting.
 #include "rnblmain.h"
 

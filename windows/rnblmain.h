@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // RNBLMAIN: the main window. The running clock and today's date, and the
 // launch schedule being edited: date and time boxes, the calendar with its

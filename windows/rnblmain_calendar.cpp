@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RNBLMAIN: the calendar's two modes. Today mode (Option3) shows today in
 // navy; launch-day mode (Option4) shows the edited launch date in maroon,
 // and a day picked there becomes the launch date.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RNBLMAIN: the commands that close the cycle: start the timer, choose the
 // launch file, clear the launch data.
 #include "rnblmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RNBLMAIN: the controls and menus, where they sit and how they look, their
 // names for screen readers, and the tab order.
 #include "rnblmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RNBLMAIN: the five entry boxes. Each box is taken over when it loses the
 // focus; wrong input is not reported, the last accepted value simply comes
 // back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up title window and the program's first step.
 #include "rnbltitle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The start-up title: the program name rises out of the version strip,
 // flashes, and hands over to the main window.

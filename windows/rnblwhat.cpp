@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description window.
 #include "rnblwhat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The description window, opened modeless from the help menu; one at most.
 

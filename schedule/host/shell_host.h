@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared between the host-independent part of the shell layer and the host's
 // own open request; nothing outside schedule/shell.cpp and schedule/host/ includes this.

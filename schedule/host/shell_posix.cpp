@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open request on a freedesktop host. The launch file is started as a
 // program only when it is one: an ELF binary or a "#!" script, with the
 // execute permission. Any other file is a document and opens with the

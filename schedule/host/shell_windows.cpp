@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open request on Windows: the shell itself takes the whole command text
 // as the file to open and shows its own messages.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "schedule/host/wallclocktimer.h"
 
 #include "schedule/clock.h"

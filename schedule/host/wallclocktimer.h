@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A timer that ticks on the marks of the wall clock: every whole second, or
 // every fifth of a second, at the mark itself and never before it. A launch

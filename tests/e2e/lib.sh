@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts: a private X server with a window manager,
 # a private config and runtime folder, the store file, and waiting for windows.
 # Sourced by bash scripts that were started as `bash script <runbell-binary>`.

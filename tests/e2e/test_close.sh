@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Closing the minimised countdown window from its window menu ends RUNBELL:
 # nothing is launched, and the store keeps what the start saved.
 runbell=${1:?usage: test_close.sh <runbell-binary>}

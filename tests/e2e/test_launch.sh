@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A user starts the timer, gives it up once with "ｷｬﾝｾﾙ", starts it again, and
 # at the launch moment the file runs once, on time, with its option text taken
 # literally; then RUNBELL ends by itself.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every window opens centred on the screen by its real outer size, and stays
 # where it first appeared: on a bare X server (nothing frames or places the
 # windows) and under a window manager (which frames them).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The splash takes no input: Alt+F4 on it is refused, and the main window
 # still opens on time, once.
 runbell=${1:?usage: test_splash.sh <runbell-binary>}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A second RUNBELL started while one runs says so and ends, so the file can
 # never be launched twice; a copy killed outright keeps no later one from
 # starting.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A Wayland session without an X server: RUNBELL runs on Wayland, its windows
 # open without waiting for a placement the compositor never makes, and the
 # countdown shows its minimised caption and launches once.

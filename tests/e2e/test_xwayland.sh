@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A Wayland session that also offers an X server (XWayland): RUNBELL runs on
 # the X server, where it can place its windows, learn that the countdown is
 # minimised and show its icon; a platform the user names still wins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The countdown on a real Wayland compositor, where the window is never told
 // that it is minimised: it must still show its countdown caption once it has
 // minimised itself, keep it, and launch once. Run by test_wayland.sh with

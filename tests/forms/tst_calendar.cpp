@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The month calendar: Japanese, its date and colour, and the two
 // notifications raised only by the user's own picks, date first.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit layer: units, colours, fonts, window kinds, centring, message
 // boxes and the clock pictures.
 #include "testmain.h"

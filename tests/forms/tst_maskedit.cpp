@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-character entry box: its own text against what it shows, the key
 // hook, and the lost-focus notification.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program may believe about a window's minimised state where the
 // platform reports it (X11) and where it never does (Wayland, where Qt's state
 // falls back to normal right after the request).

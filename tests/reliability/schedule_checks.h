@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What "a valid schedule on the screen" means, shared by the reliability
 // tests: a date that exists with no time part, a time of day to the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reaches the launched program, and how often. A path or an option text
 // full of shell syntax must arrive literally, never run through a shell; and
 // a launch that fails with the shell's message on screen for a while must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded random walk over the main window, driven as a user would: focus
 // moves by click, Tab and Enter, short texts typed into the boxes (digits,
 // full-width digits, signs, points, letters, blanks), calendar picks and page

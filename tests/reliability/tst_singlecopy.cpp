@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One countdown per user, tried with real processes: copies of this test
 // program take the running lock as RUNBELL does at its start.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored schedule under faults: a damaged, huge or misplaced store file,
 // a store the user cannot write, a process killed while it saves, and two
 // copies of the program saving at once. In every case the program must start

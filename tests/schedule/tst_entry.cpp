@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the entry boxes accept and how they commit, and the calendar modes.
 #include "testmain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The due rule, the reset, the command text and the clock they all read.
 #include "testmain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric and date readers: accepted and refused forms, and the
 // read-back of every date and every second the program can write.
 #include "testmain.h"

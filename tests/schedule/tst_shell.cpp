@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell request on this host, for real: a recording script stands in for
 // the launched program, recording desktop entries under a private data folder
 // for a document's application, and a copy of this test run as another user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Labels, captions, year rules and formats, with the current year injected.
 #include "testmain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wall-clock timer: on the real clock it ticks on the mark and never
 // before it; with manual ticks a test clock drives it, including the wake-up
 // that a change of the clock gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored schedule: round-trip across processes, defaults, checks,
 // self-repair, hand-edited and damaged files, an unwritable store.
 #include "testmain.h"

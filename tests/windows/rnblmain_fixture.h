@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the main window's tests: a test clock, a store fixture written
 // straight into the private settings file, and a hand that answers the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds, read through Qt's own accessibility interfaces
 // (the same ones its AT-SPI bridge serves): every window announced as a
 // window under a name that stays put, every control a user can reach named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the windows look where the Japanese faces change the measures: the
 // option buttons in the window's face, clear of the frame's caption, and the
 // countdown's and the version window's texts inside their windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version and description windows, and the program ending with its last
 // window.
 #include "testmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts in Japanese under a locale that is not: the file dialog the
 // launch file is chosen in, and the menu of every text box.
 #include "testmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The countdown window driven tick by tick by a test clock, with a recording
 // shell. Real time only where it is the point: the launch on the real whole
 // second, the half second before the window minimises itself, and the event

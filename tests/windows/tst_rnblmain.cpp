@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: layout, loading each kind of stored schedule, the clock
 // tick with the day roll-over, quitting and the popup menu.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's calendar modes: today mode, launch-day mode, and the
 // user's picks in the calendar.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's commands: start the timer, choose the launch file,
 // clear the launch data.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's five entry boxes: the commit of each box as it loses
 // the focus, the Enter ring, and the two year rules.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title window: its layout, its timeline and its single hand-over to the
 // main window.
 #include "testmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock pictures on a 2x screen (QT_SCALE_FACTOR=2, as on a high-density
 // desktop): drawn at the size shown, never a 32-pixel picture scaled up.
 #include "testmain.h"
