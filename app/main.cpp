@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // RUNBELL starts with its title window; everything else follows from there.
-#include "schedule/shell.h"
 #include "forms/application.h"
 #include "forms/forms.h"
-#include "windows/rnbltitle.h"
 #include "forms/singlecopy.h"
+#include "schedule/shell.h"
+#include "windows/rnbltitle.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -19,9 +19,8 @@ bool displayAvailable()
 #if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
     return true;  // the desktop is always there
 #else
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #endif
 }
 
@@ -32,8 +31,8 @@ bool displayAvailable()
 // Wayland if it does not answer, and leave an explicit choice to the user.
 QByteArray preferredPlatform()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-        qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")
+        || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QByteArray();
     return QByteArrayLiteral("xcb;wayland");
 }

@@ -23,8 +23,7 @@ int main(int argc, char **argv)
     if (argc != 4)
         return 2;
     const timespec due{static_cast<time_t>(std::atoll(argv[1])), 0};
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) { }
     char *child_argv[] = {argv[2], argv[3], nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, argv[2], nullptr, nullptr, child_argv, environ) != 0)

@@ -21,7 +21,6 @@
 #include <QTime>
 #include <QTimer>
 
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

@@ -15,12 +15,12 @@
 // whose one label is rewritten with the clock on every tick.
 // It runs on whatever platform Qt is given (the bench runs it on its X server).
 
+#include "forms/application.h"
+#include "forms/forms.h"
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
 #include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
-#include "forms/application.h"
-#include "forms/forms.h"
 #include "windows/rnblbox.h"
 
 #include <QApplication>
@@ -143,9 +143,10 @@ int main(int argc, char **argv)
     const long rssEnd = residentKb();
     const long heapEnd = heapInUseKb();
 
-    std::printf("ticks=%ld ns_per_tick=%.0f rss_1k_kb=%ld rss_end_kb=%ld heap_1k_kb=%ld heap_end_kb=%ld hours=%.1f\n",
-                total, double(elapsedNs) / double(total - warmUp), rssWarm, rssEnd, heapWarm, heapEnd,
-                total * 0.2 / 3600.0);
+    std::printf(
+        "ticks=%ld ns_per_tick=%.0f rss_1k_kb=%ld rss_end_kb=%ld heap_1k_kb=%ld heap_end_kb=%ld hours=%.1f\n",
+        total, double(elapsedNs) / double(total - warmUp), rssWarm, rssEnd, heapWarm, heapEnd,
+        total * 0.2 / 3600.0);
     // A countdown that ended on the way (launched, or found no file) did not
     // measure what it claims to.
     const bool stillCounting = floor || box->isVisible();

@@ -22,7 +22,10 @@ namespace forms {
 
 namespace {
 
-QLocale japanese() { return QLocale(QLocale::Japanese, QLocale::Japan); }
+QLocale japanese()
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan);
+}
 
 // Texts the file dialog shows that Qt 6.4's Japanese translation lacks: the
 // type of a folder moved to a class of its own and was not translated anew.
@@ -79,8 +82,8 @@ QAccessibleInterface *plainWindowAccessible(const QString &className, QObject *o
     if (className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if (!widget->isWindow() || widget->windowType() != Qt::Window
-        || qobject_cast<QMainWindow *>(widget) || qobject_cast<QDialog *>(widget))
+    if (!widget->isWindow() || widget->windowType() != Qt::Window || qobject_cast<QMainWindow *>(widget)
+        || qobject_cast<QDialog *>(widget))
         return nullptr;
     return new QAccessibleWidget(widget, QAccessible::Window);
 }

@@ -43,8 +43,7 @@ public:
 
 }  // namespace
 
-MonthCalendar::MonthCalendar(QWidget *parent)
-    : QCalendarWidget(parent)
+MonthCalendar::MonthCalendar(QWidget *parent) : QCalendarWidget(parent)
 {
     setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     setFirstDayOfWeek(Qt::Sunday);
@@ -120,15 +119,12 @@ bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
     // clicked; only the second counts, so one click is one pick.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::KeyPress:
-        m_inMouseRelease = false;
-        break;
+    case QEvent::KeyPress: m_inMouseRelease = false; break;
     case QEvent::MouseButtonRelease:
         if (m_view && watched == m_view->viewport())
             m_inMouseRelease = true;
         break;
-    default:
-        break;
+    default: break;
     }
     return QCalendarWidget::eventFilter(watched, event);
 }
@@ -149,17 +145,14 @@ void MonthCalendar::putYearBeforeMonth()
     auto *month = findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
     auto *year = findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
     auto *yearEdit = findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
-    if (!layout || !month || !year || !yearEdit || layout->indexOf(month) < 0
-        || layout->indexOf(year) < 0)
+    if (!layout || !month || !year || !yearEdit || layout->indexOf(month) < 0 || layout->indexOf(year) < 0)
         return;
     layout->removeWidget(year);
     layout->insertWidget(layout->indexOf(month), year);
     // Qt writes the bare number on the year button whenever the page changes
     // or a year has been typed into the year box (which is read as a plain
     // number, so it takes no "年" itself): the "年" goes on afterwards.
-    auto showYear = [this, year] {
-        year->setText(QString::number(yearShown()) + QStringLiteral("年"));
-    };
+    auto showYear = [this, year] { year->setText(QString::number(yearShown()) + QStringLiteral("年")); };
     connect(this, &QCalendarWidget::currentPageChanged, year, showYear);
     connect(yearEdit, &QAbstractSpinBox::editingFinished, year, showYear);
     showYear();

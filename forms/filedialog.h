@@ -4,10 +4,9 @@
 //
 // Shown modal with the dialog's own defaults: no filter, no title, no start
 // folder; Qt's Japanese translation names them ("開く", "すべてのファイル (*)"),
-// and the file list's dates and sizes are written in Japanese too. Afterwards fileName() is the chosen file's full path and
-// fileTitle() its name without the folder; both are empty when the user
-// cancelled. Tests replace the dialog with a hook, since a real dialog waits
-// for a person.
+// and the file list's dates and sizes are written in Japanese too. Afterwards fileName() is the chosen file's
+// full path and fileTitle() its name without the folder; both are empty when the user cancelled. Tests
+// replace the dialog with a hook, since a real dialog waits for a person.
 
 #include <QString>
 #include <functional>

@@ -12,8 +12,8 @@
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMargins>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -34,10 +34,10 @@ constexpr double TwipsPerPixel = 15.0;
 QPalette::ColorRole systemColourRole(quint32 index)
 {
     switch (index) {
-    case 0x05: return QPalette::Base;        // window background
-    case 0x08: return QPalette::Text;        // window text
-    case 0x0F: return QPalette::Button;      // button face
-    case 0x10: return QPalette::Dark;        // button shadow
+    case 0x05: return QPalette::Base;  // window background
+    case 0x08: return QPalette::Text;  // window text
+    case 0x0F: return QPalette::Button;  // button face
+    case 0x10: return QPalette::Dark;  // button shadow
     case 0x12: return QPalette::ButtonText;  // button text
     default: return QPalette::Window;
     }
@@ -63,14 +63,19 @@ QMessageBox::Icon messageIcon(int style)
 
 }  // namespace
 
-int twipsToPixels(double twips) { return qRound(twips / TwipsPerPixel); }
+int twipsToPixels(double twips)
+{
+    return qRound(twips / TwipsPerPixel);
+}
 
-double pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+double pixelsToTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
 QRect twipsRect(double left, double top, double width, double height)
 {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
 QColor colour(quint32 value)
@@ -91,8 +96,7 @@ QFont font(const QString &face, double points, bool bold, bool underline)
     return result;
 }
 
-void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
-                 const WindowKind &kind)
+void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips, const WindowKind &kind)
 {
     Qt::WindowFlags flags = window->windowType() == Qt::Widget ? Qt::Window : window->windowType();
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
@@ -123,8 +127,7 @@ void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTw
 
 int messageBox(QWidget *parent, const QString &text, int style)
 {
-    QMessageBox box(messageIcon(style), QStringLiteral("RUNBELL"), text, QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(messageIcon(style), QStringLiteral("RUNBELL"), text, QMessageBox::NoButton, parent);
     QPushButton *ok = addButton(box, QMessageBox::Ok, QStringLiteral("OK"));
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -135,7 +138,6 @@ int messageBox(QWidget *parent, const QString &text, int style)
     box.exec();
     return box.clickedButton() == ok ? 1 : 2;
 }
-
 
 QTimer *intervalTimer(QObject *owner, int milliseconds)
 {
@@ -178,8 +180,7 @@ void fitText(QLabel *label)
 
 }  // namespace
 
-QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font,
-              bool autoSize)
+QLabel *label(QWidget *parent, const QString &caption, const QRect &place, const QFont &font, bool autoSize)
 {
     auto *result = new QLabel(caption, parent);
     result->setFont(font);
@@ -215,8 +216,7 @@ QWidget *line(QWidget *parent, double x1, double y1, double x2, double y2, const
     const int height = qMax(1, twipsToPixels(qAbs(y2 - y1)));
     auto *result = new QWidget(parent);
     result->setGeometry(left, top, width, height);
-    setBackColour(result, colour.isValid() ? colour
-                                           : parent->palette().color(QPalette::WindowText));
+    setBackColour(result, colour.isValid() ? colour : parent->palette().color(QPalette::WindowText));
     return result;
 }
 

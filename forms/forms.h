@@ -21,7 +21,7 @@ namespace forms {
 
 // The three faces the windows are drawn in.
 namespace faces {
-inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");     // fixed pitch
+inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");  // fixed pitch
 inline const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");  // proportional
 inline const QString PMincho = QStringLiteral("ＭＳ Ｐ明朝");
 }  // namespace faces
@@ -70,8 +70,7 @@ struct WindowKind {
 // clock icon, deleted when closed. For a QMainWindow the client area is its
 // central widget (set it, and the menu bar, before calling this), so the menu
 // bar comes on top of the given size.
-void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips,
-                 const WindowKind &kind);
+void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips, const WindowKind &kind);
 
 // Message box by style (MessageStyle); title "RUNBELL".
 // Returns 1 for OK, 2 for Cancel. Runs modally until answered.
@@ -97,7 +96,6 @@ QLabel *label(QWidget *parent, const QString &name, const QString &caption, cons
 void setLabelText(QLabel *label, const QString &text);
 // A horizontal or vertical line between two points in twips, one pixel wide;
 // the default colour is the window text colour.
-QWidget *line(QWidget *parent, double x1, double y1, double x2, double y2,
-              const QColor &colour = QColor());
+QWidget *line(QWidget *parent, double x1, double y1, double x2, double y2, const QColor &colour = QColor());
 
 }  // namespace forms

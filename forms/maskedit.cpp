@@ -15,8 +15,7 @@ bool staysInBox(Qt::FocusReason reason)
 
 }  // namespace
 
-MaskEdBox::MaskEdBox(QWidget *parent)
-    : QLineEdit(parent)
+MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(2);
 }

@@ -20,9 +20,7 @@ bool MinimisedState::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window) {
         switch (event->type()) {
-        case QEvent::Show:
-            watchHandle();
-            break;
+        case QEvent::Show: watchHandle(); break;
         case QEvent::WindowStateChange:
             // Spontaneous changes come from the platform, the others from
             // the program. The platform's "normal" counts only where it
@@ -33,15 +31,12 @@ bool MinimisedState::eventFilter(QObject *watched, QEvent *event)
             else if (!event->spontaneous() || confirmed)
                 broughtBack();
             break;
-        case QEvent::WindowDeactivate:
-            seenInactive = true;
-            break;
+        case QEvent::WindowDeactivate: seenInactive = true; break;
         case QEvent::WindowActivate:
             if (seenInactive)
                 broughtBack();
             break;
-        default:
-            break;
+        default: break;
         }
     } else if (watched == handle && event->type() == QEvent::Expose) {
         if (!handle->isExposed())

@@ -27,8 +27,8 @@ bool frameKnown(const QWidget *window)
 QMargins frameMargins(const QWidget *window)
 {
     const QRect inner = window->geometry(), outer = window->frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 
 // The frame a window will get. The window manager tells it only after the
@@ -63,10 +63,7 @@ void moveToCentre(QWidget *window)
 class RecentreWhenFramed : public QObject
 {
 public:
-    explicit RecentreWhenFramed(QWidget *window) : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
+    explicit RecentreWhenFramed(QWidget *window) : QObject(window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -175,7 +175,8 @@ void CheckReadBack(DateTime date, DateTime time)
     const std::optional<DateTime> t = DateTimeFromText(TimeText(time));
     FUZZ_CHECK(t && *t == time);
     const QString timeText = TimeText(time);
-    FUZZ_CHECK(timeText.size() >= 2 && timeText.right(2) == FormatValue(qint64(SecondsOf(time) % 60), QStringLiteral("00")));
+    FUZZ_CHECK(timeText.size() >= 2
+               && timeText.right(2) == FormatValue(qint64(SecondsOf(time) % 60), QStringLiteral("00")));
 }
 
 // The readers give the day and the second the text's own digits name, and

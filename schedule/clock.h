@@ -9,7 +9,7 @@
 #include <functional>
 
 struct ClockReading {
-    DateTime today;      // date only
+    DateTime today;  // date only
     DateTime timeOfDay;  // time of day only, whole seconds
 };
 

@@ -10,8 +10,7 @@ const QString Slash = QStringLiteral("/");
 const QString Colon = QStringLiteral(":");
 
 // Whether a box text is a number its box takes.
-template <typename InRange>
-bool NumberIn(const QString &text, InRange inRange)
+template <typename InRange> bool NumberIn(const QString &text, InRange inRange)
 {
     return IsNumberText(text) && inRange(NumberValue(text));
 }

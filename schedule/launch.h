@@ -12,9 +12,9 @@
 struct LaunchScheduleRecord {
     DateTime kiddate = 0;  // launch date, date only
     DateTime kidtime = 0;  // launch time of day, time only
-    QString kidopt;        // option text handed over after the file
-    QString kidcal;        // calendar mode: "0" today, "1" launch day
-    QString kidFILE;       // path of the file to launch; empty when none
+    QString kidopt;  // option text handed over after the file
+    QString kidcal;  // calendar mode: "0" today, "1" launch day
+    QString kidFILE;  // path of the file to launch; empty when none
 };
 
 // Sets the schedule to the present moment with no file and no option text;

@@ -138,8 +138,7 @@ std::optional<DateTime> TimeAt(const QVector<Token> &tokens, int at)
     const int count = tokens.size() - at;
     if (count != 3 && count != 5)
         return std::nullopt;
-    if (!IsNumber(tokens[at], 1, 2) || !IsSeparator(tokens[at + 1], ':')
-        || !IsNumber(tokens[at + 2], 1, 2))
+    if (!IsNumber(tokens[at], 1, 2) || !IsSeparator(tokens[at + 1], ':') || !IsNumber(tokens[at + 2], 1, 2))
         return std::nullopt;
     const int hours = tokens[at].digits.toInt();
     const int minutes = tokens[at + 2].digits.toInt();

@@ -37,6 +37,5 @@ void SetShellReporter(ShellReporter reporter);
 
 // Replaces the open request itself (tests record or block it); an empty
 // function restores the host's own.
-using ShellOpener =
-    std::function<void(const QString &file, const QString &options, WindowHandle owner)>;
+using ShellOpener = std::function<void(const QString &file, const QString &options, WindowHandle owner)>;
 void SetShellOpener(ShellOpener opener);

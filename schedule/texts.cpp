@@ -11,8 +11,8 @@ namespace {
 // At least `width` digits, a minus sign in front of the padding.
 QString Padded(qint64 number, int width)
 {
-    const QString digits = QString::number(number < 0 ? -number : number)
-                               .rightJustified(width, QLatin1Char('0'));
+    const QString digits =
+        QString::number(number < 0 ? -number : number).rightJustified(width, QLatin1Char('0'));
     return number < 0 ? QLatin1Char('-') + digits : digits;
 }
 
@@ -26,9 +26,8 @@ QString HoursMinutes(DateTime time)
 QString WeekdayLabel(DateTime date)
 {
     static const QString labels[] = {
-        QStringLiteral("(日)"), QStringLiteral("(月)"), QStringLiteral("(火)"),
-        QStringLiteral("(水)"), QStringLiteral("(木)"), QStringLiteral("(金)"),
-        QStringLiteral("(土)"),
+        QStringLiteral("(日)"), QStringLiteral("(月)"), QStringLiteral("(火)"), QStringLiteral("(水)"),
+        QStringLiteral("(木)"), QStringLiteral("(金)"), QStringLiteral("(土)"),
     };
     // Day 0 (1899-12-30) was a Saturday; counted the same whatever the
     // system takes as the first day of the week.
@@ -71,9 +70,9 @@ int ExpandYear(const QString &yy, int span)
     const int lo = year - 100 + span;
     const int hi = lo + span;
     const double digits = NumberValue(yy);
-    const QString tail = std::isfinite(digits) ? FormatValue(static_cast<qint64>(std::llround(digits)),
-                                                             QStringLiteral("00"))
-                                               : QStringLiteral("00");
+    const QString tail = std::isfinite(digits)
+        ? FormatValue(static_cast<qint64>(std::llround(digits)), QStringLiteral("00"))
+        : QStringLiteral("00");
     // The century comes as text from the window's ends, so in 2004 and 2005,
     // where both ends share a century, every pair keeps the lower end's.
     const int candidate = (QString::number(lo).left(2) + tail).toInt();
@@ -135,14 +134,14 @@ QString DateText(DateTime date)
     // on any machine, and the year keeps four digits (0205/01/01).
     const QDate d = CalendarDateOf(date);
     return Padded(d.year(), 4) + QLatin1Char('/') + Padded(d.month(), 2) + QLatin1Char('/')
-           + Padded(d.day(), 2);
+        + Padded(d.day(), 2);
 }
 
 QString TimeText(DateTime time)
 {
     const int seconds = SecondsOf(time);
     return QString::number(seconds / 3600) + QLatin1Char(':') + Padded(seconds / 60 % 60, 2)
-           + QLatin1Char(':') + Padded(seconds % 60, 2);
+        + QLatin1Char(':') + Padded(seconds % 60, 2);
 }
 
 int YearOf(DateTime date)

@@ -24,14 +24,10 @@ const QString Group = QStringLiteral("StartUp");
 std::optional<QString> TextOf(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::QStringList:
-        return value.toStringList().join(QStringLiteral(", "));
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        break;
+    case QMetaType::QString: return value.toString();
+    case QMetaType::QStringList: return value.toStringList().join(QStringLiteral(", "));
+    case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
+    default: break;
     }
     if (!value.isValid() || !value.canConvert<QString>())
         return std::nullopt;
@@ -140,13 +136,10 @@ bool ClearStartUp()
     // (not even locked); a file that cannot be read may still hold it.
     const QString path = StoreFilePath();
     switch (InspectStoreFile(path)) {
-    case StoreFileKind::Absent:
-        return true;
+    case StoreFileKind::Absent: return true;
     case StoreFileKind::Unreadable:
-    case StoreFileKind::Oversized:
-        return false;
-    case StoreFileKind::Readable:
-        break;
+    case StoreFileKind::Oversized: return false;
+    case StoreFileKind::Readable: break;
     }
     {
         QSettings existing(path, QSettings::IniFormat);

@@ -45,13 +45,11 @@ bool TakeLock(QLockFile &lock)
 std::optional<QString> TargetOf(const QString &path)
 {
     switch (InspectStoreFile(path)) {
-    case StoreFileKind::Absent:
-        return path;
+    case StoreFileKind::Absent: return path;
     case StoreFileKind::Readable:
         return QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path;
     case StoreFileKind::Unreadable:
-    case StoreFileKind::Oversized:
-        break;
+    case StoreFileKind::Oversized: break;
     }
     return std::nullopt;
 }
@@ -99,8 +97,8 @@ Edited EditCopy(const QByteArray &current, const std::function<StoreEdit(QSettin
     QTemporaryDir scratch(ScratchTemplate());
     const QString copy = scratch.filePath(QStringLiteral("RUNBELL.conf"));
     QFile file(copy);
-    if (!scratch.isValid() || !file.open(QIODevice::WriteOnly)
-        || file.write(current) != current.size() || !file.flush())
+    if (!scratch.isValid() || !file.open(QIODevice::WriteOnly) || file.write(current) != current.size()
+        || !file.flush())
         return result;
     file.close();
     {
@@ -145,7 +143,7 @@ QString StoreFilePath()
     // By its full path: QSettings would otherwise also read fallback files
     // beside the user's folder and system-wide.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/RUNBELL/RUNBELL.conf");
+        + QStringLiteral("/RUNBELL/RUNBELL.conf");
 }
 
 StoreFileKind InspectStoreFile(const QString &path)
@@ -163,7 +161,7 @@ StoreFileKind InspectStoreFile(const QString &path)
 QString SetStoreAside(const QString &path)
 {
     const QString base = path + QStringLiteral(".damaged-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;
     for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
         aside = base + QLatin1Char('-') + QString::number(n);

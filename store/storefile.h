@@ -18,10 +18,10 @@ constexpr qint64 StoreSizeLimit = 1024 * 1024;
 QString StoreFilePath();
 
 enum class StoreFileKind {
-    Absent,      // nothing at the path: every value takes its default
-    Readable,    // a regular file (or a link to one) of a sane size
+    Absent,  // nothing at the path: every value takes its default
+    Readable,  // a regular file (or a link to one) of a sane size
     Unreadable,  // a folder, FIFO, device, or a link to one or to nothing
-    Oversized,   // a regular file over StoreSizeLimit
+    Oversized,  // a regular file over StoreSizeLimit
 };
 StoreFileKind InspectStoreFile(const QString &path);
 

@@ -23,8 +23,14 @@ inline QTemporaryDir &home()
     return dir;
 }
 
-inline QString configHome() { return home().path() + QStringLiteral("/config"); }
-inline QString storeFile() { return configHome() + QStringLiteral("/RUNBELL/RUNBELL.conf"); }
+inline QString configHome()
+{
+    return home().path() + QStringLiteral("/config");
+}
+inline QString storeFile()
+{
+    return configHome() + QStringLiteral("/RUNBELL/RUNBELL.conf");
+}
 
 inline void prepare()
 {
@@ -41,11 +47,11 @@ inline void prepare()
 
 }  // namespace testenv
 
-#define RUNBELL_TEST_MAIN(TestClass)                  \
-    int main(int argc, char **argv)                   \
-    {                                                 \
-        testenv::prepare();                           \
-        TestApplication app(argc, argv);                 \
-        TestClass tc;                                 \
-        return QTest::qExec(&tc, argc, argv);         \
+#define RUNBELL_TEST_MAIN(TestClass)                                                                         \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        testenv::prepare();                                                                                  \
+        TestApplication app(argc, argv);                                                                     \
+        TestClass tc;                                                                                        \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }

@@ -2,10 +2,10 @@
 #include "rnblbox.h"
 
 #include "forms/forms.h"
+#include "forms/minimisedstate.h"
 #include "forms/pictures.h"
 #include "forms/placement.h"
 #include "rnblmain.h"
-#include "forms/minimisedstate.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 
@@ -55,8 +55,7 @@ double widestTimeTwips(const QFont &font)
 
 }  // namespace
 
-RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent)
-    : QWidget(parent), LaunchSchedule(schedule)
+RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent) : QWidget(parent), LaunchSchedule(schedule)
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -77,20 +76,28 @@ void RNBLBOX::createControls()
     const QFont pgothicBold = forms::font(PGothic, 12, true);
     const QFont gothicBold = forms::font(Gothic, 12, true);
 
-    Label3 = forms::label(this, QStringLiteral("Label3"), QStringLiteral("タイマー起動中"), forms::twipsRect(1320, 120, 1815, 255), title, false);
+    Label3 = forms::label(this, QStringLiteral("Label3"), QStringLiteral("タイマー起動中"),
+                          forms::twipsRect(1320, 120, 1815, 255), title, false);
     setTextColour(Label3, ButtonText);
-    Label2 = forms::label(this, QStringLiteral("Label2"), QStringLiteral("現在日時:"), forms::twipsRect(120, 480, 1095, 240), pgothicBold, true);
-    Label4_3 = forms::label(this, QStringLiteral("Label4_3"), QString(), forms::twipsRect(1320, 480, 1890, 240), gothicBold, true);
+    Label2 = forms::label(this, QStringLiteral("Label2"), QStringLiteral("現在日時:"),
+                          forms::twipsRect(120, 480, 1095, 240), pgothicBold, true);
+    Label4_3 = forms::label(this, QStringLiteral("Label4_3"), QString(),
+                            forms::twipsRect(1320, 480, 1890, 240), gothicBold, true);
     // The times in the IPA face would end on the window's right border at the
     // layout's place: they keep the layout's 120-twip margin there, as the
     // texts do on the left, at a place that fits the widest time.
     const double timeLeft = qMin(3240.0, 4320.0 - 120.0 - widestTimeTwips(pgothicBold));
-    Label4_0 = forms::label(this, QStringLiteral("Label4_0"), QString(), forms::twipsRect(timeLeft, 480, 945, 240), pgothicBold, true);
-    Label4_5 = forms::label(this, QStringLiteral("Label4_5"), QStringLiteral("起動日時:"), forms::twipsRect(120, 720, 1170, 240), gothicBold, true);
-    Label4_2 = forms::label(this, QStringLiteral("Label4_2"), QString(), forms::twipsRect(1320, 720, 1890, 240), gothicBold, true);
-    Label4_1 = forms::label(this, QStringLiteral("Label4_1"), QString(), forms::twipsRect(timeLeft, 720, 945, 240), pgothicBold, true);
+    Label4_0 = forms::label(this, QStringLiteral("Label4_0"), QString(),
+                            forms::twipsRect(timeLeft, 480, 945, 240), pgothicBold, true);
+    Label4_5 = forms::label(this, QStringLiteral("Label4_5"), QStringLiteral("起動日時:"),
+                            forms::twipsRect(120, 720, 1170, 240), gothicBold, true);
+    Label4_2 = forms::label(this, QStringLiteral("Label4_2"), QString(),
+                            forms::twipsRect(1320, 720, 1890, 240), gothicBold, true);
+    Label4_1 = forms::label(this, QStringLiteral("Label4_1"), QString(),
+                            forms::twipsRect(timeLeft, 720, 945, 240), pgothicBold, true);
 
-    Label1 = forms::label(this, QStringLiteral("Label1"), QString(), forms::twipsRect(0, 960, 4335, 495), forms::font(PGothic, 9.75), false);
+    Label1 = forms::label(this, QStringLiteral("Label1"), QString(), forms::twipsRect(0, 960, 4335, 495),
+                          forms::font(PGothic, 9.75), false);
     Label1->setAlignment(Qt::AlignCenter);
     forms::setBackColour(Label1, forms::colour(White));
     forms::setForeColour(Label1, forms::colour(Red));
@@ -182,8 +189,7 @@ void RNBLBOX::showClock(const ClockReading &now)
 {
     const Shown current{DayNumberOf(now.today), SecondsOf(now.timeOfDay), shownMinimised()};
     const Shown before = shown;
-    if (current.day == before.day && current.second == before.second
-        && current.minimised == before.minimised)
+    if (current.day == before.day && current.second == before.second && current.minimised == before.minimised)
         return;
     shown = current;
 

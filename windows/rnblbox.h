@@ -4,8 +4,8 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
-#include "schedule/launch.h"
 #include "schedule/host/wallclocktimer.h"
+#include "schedule/launch.h"
 
 #include <QIcon>
 #include <QString>

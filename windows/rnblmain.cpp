@@ -5,8 +5,8 @@
 #include "forms/calendar.h"
 #include "forms/filedialog.h"
 #include "forms/forms.h"
-#include "forms/placement.h"
 #include "forms/maskedit.h"
+#include "forms/placement.h"
 #include "rnblver.h"
 #include "rnblwhat.h"
 #include "schedule/clock.h"
@@ -39,8 +39,8 @@ struct SeparatorLine {
 // Pairs of a grey line and a white line 12 twips below it, which together
 // look engraved.
 const SeparatorLine separatorLines[] = {
-    {ButtonShadow, 0, 0, 7440, 0},        {White, 0, 12, 7440, 12},        // Line4, Line5
-    {ButtonShadow, 3000, 840, 7440, 840}, {White, 3000, 852, 7440, 852},   // Line3, Line6
+    {ButtonShadow, 0, 0, 7440, 0},          {White, 0, 12, 7440, 12},  // Line4, Line5
+    {ButtonShadow, 3000, 840, 7440, 840},   {White, 3000, 852, 7440, 852},  // Line3, Line6
     {ButtonShadow, 3000, 1800, 7440, 1800}, {White, 3000, 1812, 7440, 1812},  // Line1, Line8
     {ButtonShadow, 3000, 2400, 7440, 2400}, {White, 3000, 2412, 7440, 2412},  // Line2, Line7
 };
@@ -140,10 +140,10 @@ bool RNBLMAIN::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = mouse->position().toPoint();
         if (!surface->childAt(at)) {
-            const int button = mouse->button() == Qt::LeftButton    ? 1
-                               : mouse->button() == Qt::RightButton ? 2
-                               : mouse->button() == Qt::MiddleButton ? 4
-                                                                     : 0;
+            const int button = mouse->button() == Qt::LeftButton ? 1
+                : mouse->button() == Qt::RightButton             ? 2
+                : mouse->button() == Qt::MiddleButton            ? 4
+                                                                 : 0;
             int shift = 0;
             if (mouse->modifiers() & Qt::ShiftModifier)
                 shift |= 1;

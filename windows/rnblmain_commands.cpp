@@ -22,8 +22,8 @@ void RNBLMAIN::Command1_Click()
         forms::messageBox(this, QStringLiteral("起動日付が正しくありません。"), forms::OkExclamation);
         return;
     }
-    LaunchSchedule.kidcal = CalendarModeText(Option4->isChecked() ? CalendarMode::LaunchDay
-                                                                  : CalendarMode::Today);
+    LaunchSchedule.kidcal =
+        CalendarModeText(Option4->isChecked() ? CalendarMode::LaunchDay : CalendarMode::Today);
     LaunchSchedule.kidopt = Text1->text();
     // Stored before the checks: a refused start keeps what the user set.
     const bool saved = SaveStartUp(LaunchSchedule);
@@ -42,8 +42,7 @@ void RNBLMAIN::Command1_Click()
         refused = true;
     }
     if (LaunchSchedule.kidFILE.isEmpty()) {
-        forms::messageBox(this, QStringLiteral("起動ファイル名が指定されていません"),
-                          forms::OkExclamation);
+        forms::messageBox(this, QStringLiteral("起動ファイル名が指定されていません"), forms::OkExclamation);
         refused = true;
     }
     if (refused)
@@ -71,10 +70,10 @@ void RNBLMAIN::MNUKIDO_Click()
 void RNBLMAIN::MNUCLS_Click()
 {
     if (forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？"),
-                          forms::OkCancelQuestion) != 1)
+                          forms::OkCancelQuestion)
+        != 1)
         return;
     if (!ClearStartUp())
-        forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀをｸﾘｱできませんでした。"),
-                          forms::OkExclamation);
+        forms::messageBox(this, QStringLiteral("起動ﾃﾞｰﾀをｸﾘｱできませんでした。"), forms::OkExclamation);
     ReloadSchedule();
 }

@@ -177,12 +177,9 @@ void RNBLMAIN::nameForScreenReaders()
         QLabel *label;
         const char *name;
     } named[] = {
-        {MaskEdBox1, Label1[5], "起動日 年"},
-        {MaskEdBox2, Label1[4], "起動日 月"},
-        {MaskEdBox3, Label1[3], "起動日 日"},
-        {MaskEdBox4, Label1[0], "起動時刻 時"},
-        {MaskEdBox5, Label1[1], "起動時刻 分"},
-        {Text2, Label1[15], "起動ファイル名"},
+        {MaskEdBox1, Label1[5], "起動日 年"},   {MaskEdBox2, Label1[4], "起動日 月"},
+        {MaskEdBox3, Label1[3], "起動日 日"},   {MaskEdBox4, Label1[0], "起動時刻 時"},
+        {MaskEdBox5, Label1[1], "起動時刻 分"}, {Text2, Label1[15], "起動ファイル名"},
         {Text1, Label1[13], "起動オプション"},
     };
     for (const auto &entry : named) {
@@ -219,7 +216,7 @@ void RNBLMAIN::buildMenus()
 
 void RNBLMAIN::setTabOrder()
 {
-    QWidget *order[] = {Command1, Command2, Calendar1, Option3, Option4, MaskEdBox1,
+    QWidget *order[] = {Command1,   Command2,   Calendar1,  Option3,    Option4, MaskEdBox1,
                         MaskEdBox2, MaskEdBox3, MaskEdBox4, MaskEdBox5, Text1};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

@@ -17,22 +17,52 @@ void RNBLMAIN::keyRing(MaskEdBox *next, int &keyAscii)
     next->setFocus(Qt::TabFocusReason);
 }
 
-void RNBLMAIN::MaskEdBox1_KeyPress(int &keyAscii) { keyRing(MaskEdBox2, keyAscii); }
-void RNBLMAIN::MaskEdBox2_KeyPress(int &keyAscii) { keyRing(MaskEdBox3, keyAscii); }
-void RNBLMAIN::MaskEdBox3_KeyPress(int &keyAscii) { keyRing(MaskEdBox4, keyAscii); }
-void RNBLMAIN::MaskEdBox4_KeyPress(int &keyAscii) { keyRing(MaskEdBox5, keyAscii); }
-void RNBLMAIN::MaskEdBox5_KeyPress(int &keyAscii) { keyRing(MaskEdBox1, keyAscii); }
+void RNBLMAIN::MaskEdBox1_KeyPress(int &keyAscii)
+{
+    keyRing(MaskEdBox2, keyAscii);
+}
+void RNBLMAIN::MaskEdBox2_KeyPress(int &keyAscii)
+{
+    keyRing(MaskEdBox3, keyAscii);
+}
+void RNBLMAIN::MaskEdBox3_KeyPress(int &keyAscii)
+{
+    keyRing(MaskEdBox4, keyAscii);
+}
+void RNBLMAIN::MaskEdBox4_KeyPress(int &keyAscii)
+{
+    keyRing(MaskEdBox5, keyAscii);
+}
+void RNBLMAIN::MaskEdBox5_KeyPress(int &keyAscii)
+{
+    keyRing(MaskEdBox1, keyAscii);
+}
 
-void RNBLMAIN::MaskEdBox1_LostFocus() { commitBox(EntryBox::Year); }
-void RNBLMAIN::MaskEdBox2_LostFocus() { commitBox(EntryBox::Month); }
-void RNBLMAIN::MaskEdBox3_LostFocus() { commitBox(EntryBox::Day); }
-void RNBLMAIN::MaskEdBox4_LostFocus() { commitBox(EntryBox::Hour); }
-void RNBLMAIN::MaskEdBox5_LostFocus() { commitBox(EntryBox::Minute); }
+void RNBLMAIN::MaskEdBox1_LostFocus()
+{
+    commitBox(EntryBox::Year);
+}
+void RNBLMAIN::MaskEdBox2_LostFocus()
+{
+    commitBox(EntryBox::Month);
+}
+void RNBLMAIN::MaskEdBox3_LostFocus()
+{
+    commitBox(EntryBox::Day);
+}
+void RNBLMAIN::MaskEdBox4_LostFocus()
+{
+    commitBox(EntryBox::Hour);
+}
+void RNBLMAIN::MaskEdBox5_LostFocus()
+{
+    commitBox(EntryBox::Minute);
+}
 
 EntryBoxes RNBLMAIN::boxTexts() const
 {
-    return {MaskEdBox1->boxText(), MaskEdBox2->boxText(), MaskEdBox3->boxText(),
-            MaskEdBox4->boxText(), MaskEdBox5->boxText()};
+    return {MaskEdBox1->boxText(), MaskEdBox2->boxText(), MaskEdBox3->boxText(), MaskEdBox4->boxText(),
+            MaskEdBox5->boxText()};
 }
 
 void RNBLMAIN::commitBox(EntryBox box)

@@ -41,8 +41,7 @@ RNBLTITLE::RNBLTITLE(LaunchScheduleRecord &schedule, QWidget *parent)
     Picture1->setAccessibleName(QStringLiteral("目覚まし時計"));
     forms::setBackColour(Picture1, forms::colour(forms::colours::White));
 
-    Label2 = forms::label(this, QStringLiteral("Ver 1.2"), forms::twipsRect(0, 960, 1575, 375),
-                          font());
+    Label2 = forms::label(this, QStringLiteral("Ver 1.2"), forms::twipsRect(0, 960, 1575, 375), font());
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     forms::setBackColour(Label2, forms::colour(forms::colours::LightGrey));
 
@@ -65,8 +64,9 @@ void RNBLTITLE::Timer1_Timer()
         return;
     }
     Timer1->setInterval(200);
-    forms::setForeColour(Label1, flashcount % 2 == 1 ? forms::colour(forms::colours::Blue)
-                                                     : forms::colour(forms::colours::Black));
+    forms::setForeColour(Label1,
+                         flashcount % 2 == 1 ? forms::colour(forms::colours::Blue)
+                                             : forms::colour(forms::colours::Black));
     if (flashcount == LastFlash) {
         // Stop first: the window goes away only when control returns to the
         // event loop, and a tick in between would open a second main window.

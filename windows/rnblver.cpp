@@ -17,17 +17,17 @@ RNBLVER::RNBLVER(QWidget *owner) : QDialog(owner)
     const QString &gothic = forms::faces::PGothic;
     const QString &mincho = forms::faces::PMincho;
     Label1 = forms::label(this, QStringLiteral("RUNBELL"), forms::twipsRect(120, 120, 1365, 315),
-                            forms::font(gothic, 15.75, true, true), true);
+                          forms::font(gothic, 15.75, true, true), true);
     Label5 = forms::label(this, QStringLiteral("制作："), forms::twipsRect(120, 480, 1305, 240),
-                            forms::font(mincho, 12, true), true);
-    Label6 = forms::label(this, QStringLiteral("RUNBELL プロジェクト"), forms::twipsRect(1560, 480, 3225, 240),
-                            forms::font(mincho, 12, true), true);
+                          forms::font(mincho, 12, true), true);
+    Label6 = forms::label(this, QStringLiteral("RUNBELL プロジェクト"),
+                          forms::twipsRect(1560, 480, 3225, 240), forms::font(mincho, 12, true), true);
     Label3 = forms::label(this, QStringLiteral("連絡先："), forms::twipsRect(120, 840, 750, 195),
-                            forms::font(mincho, 9.75), true);
+                          forms::font(mincho, 9.75), true);
     Label4 = forms::label(this, QStringLiteral("プロジェクトの課題票"), forms::twipsRect(960, 840, 2190, 195),
-                            forms::font(mincho, 9.75), true);
+                          forms::font(mincho, 9.75), true);
     Label2 = forms::label(this, QStringLiteral("Ver1.2"), forms::twipsRect(3240, 840, 1935, 720),
-                            forms::font(gothic, 36, false, true), true);
+                          forms::font(gothic, 36, false, true), true);
     // The IPA face draws "Ver1.2" wider than the layout's 36-point face, so the
     // auto-sized label would run out of the window: keep its right edge where
     // the layout puts it and let it grow to the left instead.
@@ -47,9 +47,15 @@ RNBLVER::RNBLVER(QWidget *owner) : QDialog(owner)
     connect(Command1, &QPushButton::clicked, this, &RNBLVER::Command1_Click);
 }
 
-void RNBLVER::Form_Load() { forms::centreOnScreen(this); }
+void RNBLVER::Form_Load()
+{
+    forms::centreOnScreen(this);
+}
 
-void RNBLVER::Command1_Click() { close(); }
+void RNBLVER::Command1_Click()
+{
+    close();
+}
 
 void ShowVersionWindow(QWidget *owner)
 {

@@ -17,8 +17,7 @@ const QColor &lightYellow()
     return colour;
 }
 
-QLabel *heading(QWidget *parent, const QString &caption, double left, double top, double width,
-                double height)
+QLabel *heading(QWidget *parent, const QString &caption, double left, double top, double width, double height)
 {
     QLabel *label = forms::label(parent, caption, forms::twipsRect(left, top, width, height),
                                  forms::font(forms::faces::PGothic, 9, true, true), true);
@@ -27,11 +26,9 @@ QLabel *heading(QWidget *parent, const QString &caption, double left, double top
     return label;
 }
 
-QLabel *paragraph(QWidget *parent, const QString &text, double left, double top, double width,
-                  double height)
+QLabel *paragraph(QWidget *parent, const QString &text, double left, double top, double width, double height)
 {
-    QLabel *label = forms::label(parent, text, forms::twipsRect(left, top, width, height),
-                                 parent->font());
+    QLabel *label = forms::label(parent, text, forms::twipsRect(left, top, width, height), parent->font());
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     forms::setBackColour(label, lightYellow());
@@ -67,9 +64,15 @@ RNBLWHAT::RNBLWHAT(QWidget *parent) : QWidget(parent)
     connect(Command1, &QPushButton::clicked, this, &RNBLWHAT::Command1_Click);
 }
 
-void RNBLWHAT::Form_Load() { forms::centreOnScreen(this); }
+void RNBLWHAT::Form_Load()
+{
+    forms::centreOnScreen(this);
+}
 
-void RNBLWHAT::Command1_Click() { close(); }
+void RNBLWHAT::Command1_Click()
+{
+    close();
+}
 
 QWidget *ShowDescriptionWindow()
 {

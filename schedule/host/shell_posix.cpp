@@ -16,8 +16,8 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include "schedule/shell.h"
 #include "schedule/host/shell_host.h"
+#include "schedule/shell.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +69,8 @@ ssize_t readHead(int fd, char *head, size_t size)
 // bit, documents among them.
 FileKind kindOf(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (stat(path.constData(), &st) != 0)
         return errno == EACCES ? FileKind::Unreadable : FileKind::Missing;
     if (S_ISDIR(st.st_mode))
@@ -86,7 +87,12 @@ FileKind kindOf(const QByteArray &path)
     close(fd);
     if (n < 0)
         return FileKind::Unreadable;
-    const bool elf = n >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0;
+    const bool elf = n >= 4
+        && std::memcmp(head,
+                       "\x7f"
+                       "ELF",
+                       4)
+            == 0;
     const bool script = n >= 2 && head[0] == '#' && head[1] == '!';
     if ((elf || script) && access(path.constData(), X_OK) == 0)
         return FileKind::Program;
@@ -201,8 +207,7 @@ bool spawnDetached(const QByteArray &program, const QStringList &arguments)
     return true;
 }
 
-bool startProgram(const QString &name, const QByteArray &path, const QString &options,
-                  WindowHandle owner)
+bool startProgram(const QString &name, const QByteArray &path, const QString &options, WindowHandle owner)
 {
     QString fault;
     const std::optional<QStringList> arguments = splitOptions(options, &fault);
@@ -223,8 +228,8 @@ bool startProgram(const QString &name, const QByteArray &path, const QString &op
 // The type the desktop gives the file, from its content and its name.
 QByteArray contentTypeOf(GFile *file)
 {
-    GFileInfo *info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                        G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    GFileInfo *info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE,
+                                        nullptr, nullptr);
     if (!info)
         return QByteArray();
     const char *type = g_file_info_get_content_type(info);
@@ -284,9 +289,9 @@ bool openDocument(const QString &name, const QByteArray &path, WindowHandle owne
         // Not reaped by GLib, so that its end can be seen here.
         started = g_desktop_app_info_launch_uris_as_manager(
                       G_DESKTOP_APP_INFO(application), &uris, nullptr,
-                      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
-                      notePid, &pid, &error)
-                  && (pid <= 0 || survivesItsStart(pid));
+                      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr, notePid,
+                      &pid, &error)
+            && (pid <= 0 || survivesItsStart(pid));
         if (error)
             g_error_free(error);
         g_free(uri);
@@ -328,10 +333,8 @@ bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
     case FileKind::Unreadable:
         reportCannotOpen(owner, file, QStringLiteral("アクセスが許可されていません。"));
         return false;
-    case FileKind::Program:
-        return startProgram(file, path, options, owner);
-    case FileKind::Document:
-        return openDocument(file, path, owner);
+    case FileKind::Program: return startProgram(file, path, options, owner);
+    case FileKind::Document: return openDocument(file, path, owner);
     }
     return false;
 }

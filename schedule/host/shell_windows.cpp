@@ -11,8 +11,8 @@
 
 #include <QByteArray>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
 {
@@ -24,8 +24,8 @@ bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
     request.kidFILE = file;
     request.kidopt = options;
     const QByteArray command = LaunchCommand(request).toLocal8Bit();
-    const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr,
-                                           command.constData(), nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, command.constData(),
+                                           nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

@@ -273,8 +273,7 @@ int WallClockTimer::DeliverDueTicks()
     const qint64 now = NowMs();
     QList<QPointer<WallClockTimer>> due;
     for (WallClockTimer *timer : AllTimers()) {
-        if (timer->active && timer->mode == Mode::Manual
-            && (now >= timer->markMs || now < timer->armedAtMs))
+        if (timer->active && timer->mode == Mode::Manual && (now >= timer->markMs || now < timer->armedAtMs))
             due.append(timer);
     }
     int fired = 0;

@@ -68,9 +68,9 @@ private:
     bool active = false;
     int stepMs = 1000;
     Mode mode = Mode::Off;
-    qint64 markMs = 0;     // the mark armed for, ms since the epoch
+    qint64 markMs = 0;  // the mark armed for, ms since the epoch
     qint64 armedAtMs = 0;  // the clock when it was armed
-    int fd = -1;       // realtime: the mark itself
+    int fd = -1;  // realtime: the mark itself
     int guardFd = -1;  // elapsed time: a little after the mark
     QSocketNotifier *notifier = nullptr;
     QSocketNotifier *guardNotifier = nullptr;

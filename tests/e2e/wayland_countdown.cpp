@@ -6,11 +6,11 @@
 
 #include "testmain.h"
 
-#include "schedule/clock.h"
-#include "schedule/shell.h"
 #include "forms/application.h"
 #include "forms/forms.h"
+#include "schedule/clock.h"
 #include "schedule/launch.h"
+#include "schedule/shell.h"
 #include "windows/rnblbox.h"
 
 #include <QPointer>
@@ -50,8 +50,7 @@ private slots:
         // Half a second after it opened it minimised itself; the compositor
         // says nothing back, yet the caption turns to the countdown.
         QTRY_COMPARE_WITH_TIMEOUT(box->windowTitle(), QStringLiteral("起動 今日 07:30"), 2000);
-        qInfo("Qt's own window state after the request: %s",
-              box->isMinimized() ? "minimised" : "normal");
+        qInfo("Qt's own window state after the request: %s", box->isMinimized() ? "minimised" : "normal");
         clock = clock.addSecs(1);
         QTest::qWait(600);  // three ticks: it stays
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));

@@ -4,10 +4,10 @@
 
 #include "testmain.h"
 
-#include "schedule/datetime.h"
-#include "forms/calendar.h"
 #include "forms/application.h"
+#include "forms/calendar.h"
 #include "forms/forms.h"
+#include "schedule/datetime.h"
 
 #include <QItemSelectionModel>
 #include <QLayout>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The toolkit layer: units, colours, fonts, window kinds, centring, message
 // boxes and the clock pictures.
-#include "testmain.h"
 #include "forms/application.h"
 #include "forms/forms.h"
 #include "forms/pictures.h"
 #include "forms/placement.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -197,7 +197,7 @@ void FormsTest::centresOnTheScreen()
     const QRect screen = window.screen()->geometry();
     QVERIFY(window.frameGeometry() != window.geometry());
     QTRY_COMPARE(window.frameGeometry().topLeft(),
-             screen.topLeft() + forms::centredPosition(screen.size(), window.frameGeometry().size()));
+                 screen.topLeft() + forms::centredPosition(screen.size(), window.frameGeometry().size()));
 }
 
 void FormsTest::messageBox_data()

@@ -36,12 +36,24 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("00 pads a lone digit") << "00" << "5" << "05";
-        QTest::newRow("00 keeps two digits") << "00" << "59" << "59";
-        QTest::newRow("00 keeps a letter") << "00" << "a" << "a";
-        QTest::newRow("00 keeps empty") << "00" << "" << "";
-        QTest::newRow("## shows as is") << "##" << "5" << "5";
-        QTest::newRow("## keeps a leading zero") << "##" << "05" << "05";
+        QTest::newRow("00 pads a lone digit") << "00"
+                                              << "5"
+                                              << "05";
+        QTest::newRow("00 keeps two digits") << "00"
+                                             << "59"
+                                             << "59";
+        QTest::newRow("00 keeps a letter") << "00"
+                                           << "a"
+                                           << "a";
+        QTest::newRow("00 keeps empty") << "00"
+                                        << ""
+                                        << "";
+        QTest::newRow("## shows as is") << "##"
+                                        << "5"
+                                        << "5";
+        QTest::newRow("## keeps a leading zero") << "##"
+                                                 << "05"
+                                                 << "05";
     }
     void displayFormatShapesOnlyTheUnfocusedView()
     {

@@ -2,8 +2,8 @@
 // What the program may believe about a window's minimised state where the
 // platform reports it (X11) and where it never does (Wayland, where Qt's state
 // falls back to normal right after the request).
-#include "testmain.h"
 #include "forms/minimisedstate.h"
+#include "testmain.h"
 
 #include <QWidget>
 #include <QWindow>

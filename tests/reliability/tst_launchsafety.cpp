@@ -6,12 +6,11 @@
 
 #include "testmain.h"
 
+#include "forms/application.h"
+#include "forms/forms.h"
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
-#include "forms/application.h"
-#include "forms/forms.h"
-#include "schedule/launch.h"
 #include "windows/rnblbox.h"
 
 #include <QMessageBox>
@@ -23,11 +22,10 @@ namespace {
 
 // Records its own name as it was started and each argument, NUL-separated,
 // then moves the record into place so that a reader never sees half of it.
-const QByteArray RecorderScript =
-    "#!/bin/sh\n"
-    "record=\"$(dirname \"$0\")/record\"\n"
-    "printf '%s\\0' \"$0\" \"$@\" > \"$record.part\"\n"
-    "mv \"$record.part\" \"$record\"\n";
+const QByteArray RecorderScript = "#!/bin/sh\n"
+                                  "record=\"$(dirname \"$0\")/record\"\n"
+                                  "printf '%s\\0' \"$0\" \"$@\" > \"$record.part\"\n"
+                                  "mv \"$record.part\" \"$record\"\n";
 
 bool writeFile(const QString &path, const QByteArray &content, bool executable)
 {
@@ -110,22 +108,32 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::addColumn<QStringList>("arguments");
 
-        QTest::newRow("; and | in the name") << "run;touch pwned|cat" << "-a" << QStringList{"-a"};
-        QTest::newRow("$(...) in the name") << "run $(touch pwned)" << "" << QStringList();
-        QTest::newRow("backquotes in the name") << "run `touch pwned`" << "x" << QStringList{"x"};
+        QTest::newRow("; and | in the name") << "run;touch pwned|cat"
+                                             << "-a" << QStringList{"-a"};
+        QTest::newRow("$(...) in the name") << "run $(touch pwned)"
+                                            << "" << QStringList();
+        QTest::newRow("backquotes in the name") << "run `touch pwned`"
+                                                << "x" << QStringList{"x"};
         // A glob would pick the decoy next to it.
-        QTest::newRow("* in the name") << "r*n" << "*" << QStringList{"*"};
-        QTest::newRow("quotes in the name") << "it's \"quoted\"" << "'a b'" << QStringList{"a b"};
-        QTest::newRow("newline in the name") << "two\nlines; touch pwned" << "" << QStringList();
-        QTest::newRow("japanese name") << "起動 ツール（全角）" << "日本語 'ｶﾅ 引数'" << QStringList{"日本語", "ｶﾅ 引数"};
+        QTest::newRow("* in the name") << "r*n"
+                                       << "*" << QStringList{"*"};
+        QTest::newRow("quotes in the name") << "it's \"quoted\""
+                                            << "'a b'" << QStringList{"a b"};
+        QTest::newRow("newline in the name") << "two\nlines; touch pwned"
+                                             << "" << QStringList();
+        QTest::newRow("japanese name") << "起動 ツール（全角）"
+                                       << "日本語 'ｶﾅ 引数'" << QStringList{"日本語", "ｶﾅ 引数"};
         QTest::newRow("quoted newlines stay in one argument")
-            << "tool" << "\"a\nb\" 'c\nd'" << QStringList{"a\nb", "c\nd"};
+            << "tool"
+            << "\"a\nb\" 'c\nd'" << QStringList{"a\nb", "c\nd"};
         QTest::newRow("a bare newline only parts arguments")
-            << "tool" << "x\ntouch pwned\n> out" << QStringList{"x", "touch", "pwned", ">", "out"};
+            << "tool"
+            << "x\ntouch pwned\n> out" << QStringList{"x", "touch", "pwned", ">", "out"};
         QTest::newRow("newline then shell syntax, quoted")
-            << "tool" << "\"\n$(touch pwned)\n`touch pwned`;|*\"" << QStringList{"\n$(touch pwned)\n`touch pwned`;|*"};
-        QTest::newRow("a line break written as CR LF")
-            << "tool" << "a\r\nb" << QStringList{"a\r", "b"};
+            << "tool"
+            << "\"\n$(touch pwned)\n`touch pwned`;|*\"" << QStringList{"\n$(touch pwned)\n`touch pwned`;|*"};
+        QTest::newRow("a line break written as CR LF") << "tool"
+                                                       << "a\r\nb" << QStringList{"a\r", "b"};
     }
 
     void reachesTheProgramLiterally()

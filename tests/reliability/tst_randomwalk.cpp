@@ -14,12 +14,12 @@
 
 #include "testmain.h"
 
-#include "schedule/launch.h"
 #include "reliability/schedule_checks.h"
+#include "schedule/launch.h"
 
+#include "forms/calendar.h"
 #include "schedule/clock.h"
 #include "store/startup.h"
-#include "forms/calendar.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -285,7 +285,7 @@ class TestRandomWalk : public QObject
 
     void calendarKeys()
     {
-        static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
+        static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
                                        Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
         QTableView *view = calendar()->dayView();
         const Qt::Key key = keys[pick(std::size(keys))];
@@ -381,13 +381,14 @@ class TestRandomWalk : public QObject
             if (leaves) {
                 if (const std::optional<Expected> e = model(before)) {
                     ++modelChecks;
-                    QVERIFY2(w->editdate == e->editdate && w->edittime == e->edittime,
-                             qPrintable(QStringLiteral("leaving box %1 with \"%2\": editdate %3 edittime %4, expected %5 %6")
-                                            .arg(before.box)
-                                            .arg(before.text, checks::describe(w->editdate),
-                                                 checks::describe(w->edittime),
-                                                 checks::describe(e->editdate),
-                                                 checks::describe(e->edittime))));
+                    QVERIFY2(
+                        w->editdate == e->editdate && w->edittime == e->edittime,
+                        qPrintable(QStringLiteral(
+                                       "leaving box %1 with \"%2\": editdate %3 edittime %4, expected %5 %6")
+                                       .arg(before.box)
+                                       .arg(before.text, checks::describe(w->editdate),
+                                            checks::describe(w->edittime), checks::describe(e->editdate),
+                                            checks::describe(e->edittime))));
                 }
             }
         }

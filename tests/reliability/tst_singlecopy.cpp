@@ -23,7 +23,7 @@ namespace {
 QString lockPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-           + QStringLiteral("/RUNBELL.lock");
+        + QStringLiteral("/RUNBELL.lock");
 }
 
 int childMain(int argc, char **argv)
@@ -92,7 +92,8 @@ private slots:
         // However old its file, a live copy keeps its lock.
         QFile lock(lockPath());
         QVERIFY(lock.open(QIODevice::ReadWrite));
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        QVERIFY(
+            lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
         lock.close();
         QCOMPARE(tryCopy().value(0), QStringLiteral("refused"));
         first.kill();

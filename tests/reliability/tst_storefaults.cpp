@@ -12,8 +12,8 @@
 // saves schedule after schedule, PAUSE milliseconds apart, until it is killed
 // or MS milliseconds have passed (0: until killed).
 
-#include "testmain.h"
 #include "reliability/schedule_checks.h"
+#include "testmain.h"
 
 #include "schedule/clock.h"
 #include "store/startup.h"
@@ -23,8 +23,8 @@ static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to 
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
@@ -65,7 +65,10 @@ const QString NotSaved = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを保存で�
 const QString ClearQuestion = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？");
 const QString NotCleared = QStringLiteral("/RUNBELL|起動ﾃﾞｰﾀをｸﾘｱできませんでした。");
 
-QString storePath() { return testenv::storeFile(); }
+QString storePath()
+{
+    return testenv::storeFile();
+}
 
 // QSettings trusts its parsed copy of a file while size and time stay; every
 // file written here gets a time of its own, so it is really read.
@@ -106,8 +109,8 @@ LaunchScheduleRecord scheduleFor(const QString &family, int i)
     r.kidtime = TimeOfDay(i % 24, (i * 7) % 60, (i * 13) % 60);
     r.kidcal = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
     // Lengths vary, so that a torn write could not hide behind equal sizes.
-    r.kidopt = family + QLatin1Char(' ') + QString::number(i) + QLatin1Char(' ')
-               + QString(i % 53, QLatin1Char('x'));
+    r.kidopt =
+        family + QLatin1Char(' ') + QString::number(i) + QLatin1Char(' ') + QString(i % 53, QLatin1Char('x'));
     r.kidFILE = QStringLiteral("/opt/%1/%2/ツール \"a\";b.exe").arg(family).arg(i);
     return r;
 }
@@ -119,11 +122,10 @@ QString whyNotWhole(const LaunchScheduleRecord &r)
     if (parts.size() != 3)
         return QStringLiteral("option text not from a schedule: ") + r.kidopt;
     const LaunchScheduleRecord e = scheduleFor(parts[0], parts[1].toInt());
-    if (r.kiddate != e.kiddate || r.kidtime != e.kidtime || r.kidcal != e.kidcal
-        || r.kidopt != e.kidopt || r.kidFILE != e.kidFILE)
+    if (r.kiddate != e.kiddate || r.kidtime != e.kidtime || r.kidcal != e.kidcal || r.kidopt != e.kidopt
+        || r.kidFILE != e.kidFILE)
         return QStringLiteral("mixed schedule: %1 %2 %3 %4 %5")
-            .arg(checks::describe(r.kiddate), checks::describe(r.kidtime), r.kidcal, r.kidopt,
-                 r.kidFILE);
+            .arg(checks::describe(r.kiddate), checks::describe(r.kidtime), r.kidcal, r.kidopt, r.kidFILE);
     return {};
 }
 
@@ -172,7 +174,8 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen << box->windowTitle() + QLatin1Char('|') + QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            seen << box->windowTitle() + QLatin1Char('|')
+                    + QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
             box->button(QMessageBox::Ok)->click();
         });
         timer->start(20);
@@ -324,8 +327,8 @@ class TestStoreFaults : public QObject
 
     // Runs this program again as a helper; as root under the user nobody,
     // for whom permissions count. No value when that cannot be done here.
-    std::optional<QByteArray> runChild(const QStringList &args, const QString &configHome,
-                                       bool asNobody, int *exitCode = nullptr)
+    std::optional<QByteArray> runChild(const QStringList &args, const QString &configHome, bool asNobody,
+                                       int *exitCode = nullptr)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -337,7 +340,8 @@ class TestStoreFaults : public QObject
         all += args;
         if (asNobody) {
             child.setProgram(QStringLiteral("setpriv"));
-            child.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            child.setArguments(QStringList{QStringLiteral("--reuid=nobody"),
+                                           QStringLiteral("--regid=nogroup"),
                                            QStringLiteral("--clear-groups"), QStringLiteral("--"),
                                            QCoreApplication::applicationFilePath()}
                                + all);
@@ -379,9 +383,12 @@ private slots:
         QTest::newRow("random bytes, 64 KiB") << randomBytes(1, 64 * 1024) << false;
         QTest::newRow("schedule, then random bytes") << ValidStore + randomBytes(2, 64 * 1024) << true;
         QTest::newRow("all NUL") << QByteArray(4096, '\0') << false;
-        QTest::newRow("NUL in a value") << QByteArray(ValidStore).replace("-x 1", QByteArray("-x\0 1", 5)) << false;
-        QTest::newRow("NUL in a key") << QByteArray(ValidStore).replace("kiddate", QByteArray("kid\0date", 8)) << false;
-        QTest::newRow("NUL in the group name") << QByteArray(ValidStore).replace("StartUp", QByteArray("Start\0Up", 8)) << false;
+        QTest::newRow("NUL in a value")
+            << QByteArray(ValidStore).replace("-x 1", QByteArray("-x\0 1", 5)) << false;
+        QTest::newRow("NUL in a key")
+            << QByteArray(ValidStore).replace("kiddate", QByteArray("kid\0date", 8)) << false;
+        QTest::newRow("NUL in the group name")
+            << QByteArray(ValidStore).replace("StartUp", QByteArray("Start\0Up", 8)) << false;
         QTest::newRow("cut in the date") << ValidStore.left(ValidStore.indexOf("05/06")) << false;
         QTest::newRow("cut in the path") << ValidStore.left(ValidStore.indexOf("/tool")) << false;
         QTest::newRow("cut in the group name") << QByteArray("[Start") << false;
@@ -427,7 +434,8 @@ private slots:
         QTest::addColumn<QString>("shownOption");
         QTest::addColumn<bool>("leftLock");
         QTest::newRow("valid store") << ValidStore << true << "-x 1" << false;
-        QTest::newRow("invalid store") << QByteArray(ValidStore).replace("7:08:09", "25:00") << true << "" << false;
+        QTest::newRow("invalid store")
+            << QByteArray(ValidStore).replace("7:08:09", "25:00") << true << "" << false;
         QTest::newRow("no store") << QByteArray() << false << "" << false;
         // As after one run with sudo: a lock nobody here may remove.
         QTest::newRow("valid store, lock left behind") << ValidStore << true << "-x 1" << true;
@@ -462,7 +470,7 @@ private slots:
             lock.write("999999\nrunbell\nelsewhere\n");
         }
         const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                              | QFile::ReadOther | QFile::ExeOther;
+            | QFile::ReadOther | QFile::ExeOther;
         for (const QString &path : {dir.path(), config, folder})
             QFile::setPermissions(path, root ? readOnly | QFile::WriteOwner : readOnly);
         if (hasStore)
@@ -549,12 +557,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("shownOption");
-        QTest::newRow("FIFO") << "fifo" << "";
-        QTest::newRow("link to a FIFO") << "link-fifo" << "";
-        QTest::newRow("link to /dev/null") << "link-null" << "";
-        QTest::newRow("link to nothing") << "link-nothing" << "";
-        QTest::newRow("folder") << "folder" << "";
-        QTest::newRow("lock is a folder") << "lock-folder" << "-x 1";
+        QTest::newRow("FIFO") << "fifo"
+                              << "";
+        QTest::newRow("link to a FIFO") << "link-fifo"
+                                        << "";
+        QTest::newRow("link to /dev/null") << "link-null"
+                                           << "";
+        QTest::newRow("link to nothing") << "link-nothing"
+                                         << "";
+        QTest::newRow("folder") << "folder"
+                                << "";
+        QTest::newRow("lock is a folder") << "lock-folder"
+                                          << "-x 1";
     }
 
     void notARegularFile()
@@ -663,18 +677,19 @@ private slots:
         QVERIFY(limit < before.size());
 
         int exitCode = -1;
-        const std::optional<QByteArray> out = runChild(
-            {QStringLiteral("save-limited"), QString::number(limited ? limit : 0)}, testenv::configHome(),
-            false, &exitCode);
+        const std::optional<QByteArray> out =
+            runChild({QStringLiteral("save-limited"), QString::number(limited ? limit : 0)},
+                     testenv::configHome(), false, &exitCode);
         QVERIFY(out);
         QCOMPARE(exitCode, 0);
-        QCOMPARE(parseLines(*out).value(QStringLiteral("saved")), limited ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(parseLines(*out).value(QStringLiteral("saved")),
+                 limited ? QStringLiteral("0") : QStringLiteral("1"));
         if (limited)
             QCOMPARE(readStoreAt(storePath()), before);
         else
             QVERIFY(readStoreAt(storePath()) != before);
-        const QStringList left = QDir(QFileInfo(storePath()).path())
-                                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList left =
+            QDir(QFileInfo(storePath()).path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(left, QStringList{QStringLiteral("RUNBELL.conf")});
     }
 
@@ -698,7 +713,8 @@ private slots:
         QProcess ended;
         ended.start(QStringLiteral("true"));
         QVERIFY(ended.waitForFinished());
-        info.replace(0, info.indexOf('\n'), QByteArray::number(ended.processId() ? ended.processId() : 999999));
+        info.replace(0, info.indexOf('\n'),
+                     QByteArray::number(ended.processId() ? ended.processId() : 999999));
         QTest::newRow("lock of a process that has ended") << info << 5;
     }
 
@@ -753,10 +769,10 @@ private slots:
             QCOMPARE(loadIntoSchedule(), qint16(0));
             QVERIFY2(whyNotWhole(LaunchSchedule).isEmpty(), qPrintable(whyNotWhole(LaunchSchedule)));
         }
-        const QStringList leftovers = QDir(QFileInfo(storePath()).path())
-                                          .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-        qInfo("%d kills, %d after the killed copy had saved; files in the folder: %s", rounds,
-              childWon, qPrintable(leftovers.join(QStringLiteral(", "))));
+        const QStringList leftovers =
+            QDir(QFileInfo(storePath()).path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        qInfo("%d kills, %d after the killed copy had saved; files in the folder: %s", rounds, childWon,
+              qPrintable(leftovers.join(QStringLiteral(", "))));
         QVERIFY(childWon > rounds / 2);
     }
 
@@ -792,7 +808,8 @@ private slots:
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             QCOMPARE(p->exitCode(), 0);
         }
-        const QString saves = QString::fromUtf8(a.readAllStandardOutput() + b.readAllStandardOutput()).simplified();
+        const QString saves =
+            QString::fromUtf8(a.readAllStandardOutput() + b.readAllStandardOutput()).simplified();
         qInfo("%d reads while two copies saved (%s); schedules seen: %s", reads, qPrintable(saves),
               qPrintable(QStringList(seen.values()).join(QLatin1Char(' '))));
         QVERIFY(seen.contains(QStringLiteral("A")) && seen.contains(QStringLiteral("B")));

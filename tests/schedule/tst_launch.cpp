@@ -7,7 +7,8 @@
 #include "schedule/launch.h"
 #include "schedule/readers.h"
 
-class LaunchTest : public QObject {
+class LaunchTest : public QObject
+{
     Q_OBJECT
 
     static void setClock(const QDateTime &moment)
@@ -69,15 +70,22 @@ private slots:
         QTest::newRow("today, the launch second") << d << QTime(12, 30) << d << QTime(12, 30) << true;
         QTest::newRow("today, a second late") << d << QTime(12, 30) << d << QTime(12, 30, 1) << true;
         QTest::newRow("today, last second") << d << QTime(12, 30) << d << QTime(23, 59, 59) << true;
-        QTest::newRow("yesterday, at midnight") << d.addDays(-1) << QTime(23, 59, 59) << d << QTime(0, 0) << true;
-        QTest::newRow("yesterday, at noon") << d.addDays(-1) << QTime(23, 59, 59) << d << QTime(12, 0) << true;
-        QTest::newRow("tomorrow, last second today") << d.addDays(1) << QTime(0, 0) << d << QTime(23, 59, 59) << false;
-        QTest::newRow("tomorrow, its midnight") << d.addDays(1) << QTime(0, 0) << d.addDays(1) << QTime(0, 0) << true;
+        QTest::newRow("yesterday, at midnight")
+            << d.addDays(-1) << QTime(23, 59, 59) << d << QTime(0, 0) << true;
+        QTest::newRow("yesterday, at noon")
+            << d.addDays(-1) << QTime(23, 59, 59) << d << QTime(12, 0) << true;
+        QTest::newRow("tomorrow, last second today")
+            << d.addDays(1) << QTime(0, 0) << d << QTime(23, 59, 59) << false;
+        QTest::newRow("tomorrow, its midnight")
+            << d.addDays(1) << QTime(0, 0) << d.addDays(1) << QTime(0, 0) << true;
         QTest::newRow("today at midnight") << d << QTime(0, 0) << d << QTime(0, 0) << true;
-        QTest::newRow("month end passed") << QDate(1999, 4, 30) << QTime(23, 59, 59) << QDate(1999, 5, 1) << QTime(0, 0) << true;
-        QTest::newRow("year end passed") << QDate(1999, 12, 31) << QTime(23, 59, 59) << QDate(2000, 1, 1) << QTime(0, 0) << true;
+        QTest::newRow("month end passed")
+            << QDate(1999, 4, 30) << QTime(23, 59, 59) << QDate(1999, 5, 1) << QTime(0, 0) << true;
+        QTest::newRow("year end passed")
+            << QDate(1999, 12, 31) << QTime(23, 59, 59) << QDate(2000, 1, 1) << QTime(0, 0) << true;
         QTest::newRow("far future") << QDate(2085, 1, 1) << QTime(0, 0) << d << QTime(23, 59, 59) << false;
-        QTest::newRow("before day 0") << QDate(1899, 12, 29) << QTime(12, 0) << QDate(1899, 12, 29) << QTime(11, 59, 59) << false;
+        QTest::newRow("before day 0")
+            << QDate(1899, 12, 29) << QTime(12, 0) << QDate(1899, 12, 29) << QTime(11, 59, 59) << false;
     }
     void isDue()
     {
@@ -99,7 +107,8 @@ private slots:
 
     void resetTakesOneReading()
     {
-        LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"), QStringLiteral("/x")};
+        LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"),
+                                      QStringLiteral("/x")};
         // A clock that moves past midnight between two readings: date and time
         // must still come from the same one.
         int readings = 0;
@@ -116,7 +125,8 @@ private slots:
 
     void resetSetsThePresent()
     {
-        LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"), QStringLiteral("C:\\x.exe")};
+        LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"),
+                                      QStringLiteral("C:\\x.exe")};
         setClock(QDateTime(QDate(1999, 4, 14), QTime(14, 23, 37, 600)));
         ResetSchedule(schedule);
         QCOMPARE(schedule.kiddate, 36264.0);
@@ -143,10 +153,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("command");
-        QTest::newRow("no options") << "C:\\tools\\app.exe" << "" << "C:\\tools\\app.exe ";
-        QTest::newRow("spaces unquoted") << "C:\\Program Files\\tool\\tool.exe" << "/a /b"
+        QTest::newRow("no options") << "C:\\tools\\app.exe"
+                                    << ""
+                                    << "C:\\tools\\app.exe ";
+        QTest::newRow("spaces unquoted") << "C:\\Program Files\\tool\\tool.exe"
+                                         << "/a /b"
                                          << "C:\\Program Files\\tool\\tool.exe /a /b";
-        QTest::newRow("kept as typed") << "/opt/表 ソフト/run" << " \"x\" ;$(y) " << "/opt/表 ソフト/run  \"x\" ;$(y) ";
+        QTest::newRow("kept as typed") << "/opt/表 ソフト/run"
+                                       << " \"x\" ;$(y) "
+                                       << "/opt/表 ソフト/run  \"x\" ;$(y) ";
     }
     void launchCommand()
     {

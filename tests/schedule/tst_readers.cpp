@@ -7,7 +7,8 @@
 #include "schedule/readers.h"
 #include "schedule/texts.h"
 
-class ReadersTest : public QObject {
+class ReadersTest : public QObject
+{
     Q_OBJECT
 private slots:
     void numberText_data()
@@ -64,7 +65,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        QTest::addColumn<QDate>("date");   // null: a time of day alone
+        QTest::addColumn<QDate>("date");  // null: a time of day alone
         QTest::addColumn<int>("seconds");
         const QDate none;
         QTest::newRow("date") << "1999/4/14" << true << QDate(1999, 4, 14) << 0;
@@ -78,9 +79,11 @@ private slots:
         QTest::newRow("two digits 05") << "05/1/1" << true << QDate(2005, 1, 1) << 0;
         QTest::newRow("three digits 205") << "205/1/1" << true << QDate(205, 1, 1) << 0;
         QTest::newRow("four digits 0205") << "0205/01/01" << true << QDate(205, 1, 1) << 0;
-        QTest::newRow("month and day with leading zeros") << "1999/004/014" << true << QDate(1999, 4, 14) << 0;
+        QTest::newRow("month and day with leading zeros")
+            << "1999/004/014" << true << QDate(1999, 4, 14) << 0;
         QTest::newRow("many leading zeros") << "1999/0000000000012/00031" << true << QDate(1999, 12, 31) << 0;
-        QTest::newRow("leading zeros and a time") << "1999/004/14 8:05" << true << QDate(1999, 4, 14) << 29100;
+        QTest::newRow("leading zeros and a time")
+            << "1999/004/14 8:05" << true << QDate(1999, 4, 14) << 29100;
         QTest::newRow("year 100") << "100/1/1" << true << QDate(100, 1, 1) << 0;
         QTest::newRow("year 9999") << "9999/12/31" << true << QDate(9999, 12, 31) << 0;
         QTest::newRow("date and time") << "1999/4/14 8:05:09" << true << QDate(1999, 4, 14) << 29109;
@@ -92,7 +95,8 @@ private slots:
         QTest::newRow("blanks around") << " \u30001999/4/14\t" << true << QDate(1999, 4, 14) << 0;
         QTest::newRow("full-width date") << "１９９９／４／１４" << true << QDate(1999, 4, 14) << 0;
         QTest::newRow("full-width time") << "１２：３０" << true << none << 45000;
-        QTest::newRow("full-width blank between") << "1999/4/14\u300012:30" << true << QDate(1999, 4, 14) << 45000;
+        QTest::newRow("full-width blank between")
+            << "1999/4/14\u300012:30" << true << QDate(1999, 4, 14) << 45000;
         QTest::newRow("before day 0 with time") << "1899/12/29 6:00" << true << QDate(1899, 12, 29) << 21600;
 
         QTest::newRow("29 Feb common year") << "1999/2/29" << false << none << 0;

@@ -31,8 +31,8 @@ bool writeFile(const QString &path, const QByteArray &content, bool executable =
     file.close();
     if (executable)
         return file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
-    return file.setPermissions(file.permissions() & ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
-                                                      | QFile::ExeOther));
+    return file.setPermissions(file.permissions()
+                               & ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
 }
 
 // The script writes its working folder, one inherited variable and each
@@ -81,7 +81,7 @@ int zombieChildCount()
 QByteArray desktopEntry(const QString &program, const QByteArray &types)
 {
     return "[Desktop Entry]\nType=Application\nName=Test\nExec=\"" + QFile::encodeName(program)
-           + "\" %f\nMimeType=" + types + "\n";
+        + "\" %f\nMimeType=" + types + "\n";
 }
 
 // The child: opens the file as the shell layer does and prints the message
@@ -99,14 +99,15 @@ int RunChild(const QString &file)
 
 }  // namespace
 
-class ShellTest : public QObject {
+class ShellTest : public QObject
+{
     Q_OBJECT
 
     LaunchScheduleRecord schedule;  // the schedule each launch hands over
-    QString dir;          // the folder with spaces and Japanese in its name
-    QString script;       // an executable recorder whose name holds a space
-    QString record;       // what the recorder (or any copy of it in `dir`) writes
-    QString viewerRecord; // what the document viewer writes
+    QString dir;  // the folder with spaces and Japanese in its name
+    QString script;  // an executable recorder whose name holds a space
+    QString record;  // what the recorder (or any copy of it in `dir`) writes
+    QString viewerRecord;  // what the document viewer writes
     QList<QPair<WindowHandle, QString>> reports;
 
     QString workPath(const QString &name) const { return testenv::home().path() + QLatin1Char('/') + name; }
@@ -236,11 +237,10 @@ private slots:
             << QStringList{"-a", "two words", "single quoted", "", "last"};
         QTest::newRow("shell syntax stays text")
             << "a;touch pwned | cat $(touch pwned) `touch pwned` * ~ > out"
-            << QStringList{"a;touch", "pwned", "|", "cat", "$(touch", "pwned)", "`touch",
-                           "pwned`", "*", "~", ">", "out"};
-        QTest::newRow("quoted shell syntax")
-            << "\"$(touch pwned); touch pwned ~\" '`id`'"
-            << QStringList{"$(touch pwned); touch pwned ~", "`id`"};
+            << QStringList{"a;touch", "pwned",  "|", "cat", "$(touch", "pwned)",
+                           "`touch",  "pwned`", "*", "~",   ">",       "out"};
+        QTest::newRow("quoted shell syntax") << "\"$(touch pwned); touch pwned ~\" '`id`'"
+                                             << QStringList{"$(touch pwned); touch pwned ~", "`id`"};
         QTest::newRow("japanese") << "起動 \"全角　空白 入り\" 'ｶﾅ'"
                                   << QStringList{"起動", "全角　空白 入り", "ｶﾅ"};
     }
@@ -356,33 +356,42 @@ private slots:
         QVERIFY(writeFile(plainElf, elf.readAll(), false));
         const QString notFound = QStringLiteral("ファイルが見つかりません。");
 
-        QTest::newRow("removed, a prefix is a program")
-            << prefix + " b/tool" << "-a" << notFound;
-        QTest::newRow("removed, empty option") << dir + "/消えた tool" << "" << notFound;
-        QTest::newRow("a folder whose prefix is a program")
-            << folder << "" << "フォルダーは起動できません。";
-        QTest::newRow("NUL in the path cuts to a program")
-            << prefix + QChar(0) + "x" << "" << notFound;
-        QTest::newRow("empty path") << "" << "" << notFound;
-        QTest::newRow("not a regular file") << "/dev/null" << "" << "通常のファイルではありません。";
+        QTest::newRow("removed, a prefix is a program") << prefix + " b/tool"
+                                                        << "-a" << notFound;
+        QTest::newRow("removed, empty option") << dir + "/消えた tool"
+                                               << "" << notFound;
+        QTest::newRow("a folder whose prefix is a program") << folder << ""
+                                                            << "フォルダーは起動できません。";
+        QTest::newRow("NUL in the path cuts to a program") << prefix + QChar(0) + "x"
+                                                           << "" << notFound;
+        QTest::newRow("empty path") << ""
+                                    << "" << notFound;
+        QTest::newRow("not a regular file") << "/dev/null"
+                                            << ""
+                                            << "通常のファイルではありません。";
         QTest::newRow("document with no application")
-            << binary << "" << "このファイルを開くアプリケーションが関連付けられていません。";
+            << binary << ""
+            << "このファイルを開くアプリケーションが関連付けられていません。";
         QTest::newRow("program without the execute bit")
-            << plainElf << "" << "このファイルを開くアプリケーションが関連付けられていません。";
+            << plainElf << ""
+            << "このファイルを開くアプリケーションが関連付けられていません。";
         // Its desktop entry names a program that is no longer installed:
         // for the desktop that is no association at all.
         QTest::newRow("associated application missing")
-            << picture << "" << "このファイルを開くアプリケーションが関連付けられていません。";
+            << picture << ""
+            << "このファイルを開くアプリケーションが関連付けられていません。";
         QTest::newRow("associated application cannot start")
-            << animation << "" << "関連付けられたアプリケーションを開始できませんでした。";
+            << animation << ""
+            << "関連付けられたアプリケーションを開始できませんでした。";
         QTest::newRow("associated application fails at once")
-            << bitmap << "" << "関連付けられたアプリケーションを開始できませんでした。";
-        QTest::newRow("unbalanced quote")
-            << script << "-a \"b" << "オプションの引用符の対応が正しくありません。";
-        QTest::newRow("trailing backslash")
-            << script << "-a b\\" << "オプションが「\\」で終わっています。";
-        QTest::newRow("NUL in the option text")
-            << script << QStringLiteral("-a ") + QChar(0) + " \"b" << "オプションにNUL文字が含まれています。";
+            << bitmap << ""
+            << "関連付けられたアプリケーションを開始できませんでした。";
+        QTest::newRow("unbalanced quote") << script << "-a \"b"
+                                          << "オプションの引用符の対応が正しくありません。";
+        QTest::newRow("trailing backslash") << script << "-a b\\"
+                                            << "オプションが「\\」で終わっています。";
+        QTest::newRow("NUL in the option text") << script << QStringLiteral("-a ") + QChar(0) + " \"b"
+                                                << "オプションにNUL文字が含まれています。";
     }
 
     void refusedFileIsReported()
@@ -420,22 +429,23 @@ private slots:
         // A folder everybody may enter, outside the private test home.
         QTemporaryDir open;
         QVERIFY(open.isValid());
-        const auto everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                               | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const auto everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(open.path(), everybody));
         QString file = open.path() + QStringLiteral("/秘密.txt");
         if (where == QLatin1String("closed")) {
             QVERIFY(QDir().mkdir(open.path() + QStringLiteral("/closed")));
-            QVERIFY(QFile::setPermissions(open.path() + QStringLiteral("/closed"), QFile::ReadOwner
-                                          | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(open.path() + QStringLiteral("/closed"),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             file = open.path() + QStringLiteral("/closed/秘密.txt");
         }
         const bool program = where == QLatin1String("program");
         QVERIFY(writeFile(file, program ? RecorderScript : QByteArray("secret\n")));
         // Anyone may run it; no one but its owner may read it.
-        QVERIFY(QFile::setPermissions(file, QFile::WriteOwner | (program ? QFile::ExeOwner | QFile::ExeGroup
-                                                                               | QFile::ExeOther
-                                                                         : QFile::Permissions())));
+        QVERIFY(QFile::setPermissions(
+            file,
+            QFile::WriteOwner
+                | (program ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther : QFile::Permissions())));
 
         QProcess child;
         if (root) {
@@ -452,7 +462,8 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        QCOMPARE(out, QStringLiteral("refused\n「%1」を開けません。\nアクセスが許可されていません。").arg(file));
+        QCOMPARE(out,
+                 QStringLiteral("refused\n「%1」を開けません。\nアクセスが許可されていません。").arg(file));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(open.path() + QStringLiteral("/record")));
     }

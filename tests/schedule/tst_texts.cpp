@@ -6,7 +6,8 @@
 #include "schedule/datetime.h"
 #include "schedule/texts.h"
 
-class TextsTest : public QObject {
+class TextsTest : public QObject
+{
     Q_OBJECT
 
     static void setToday(const QDate &date)
@@ -64,14 +65,22 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("full path") << "C:\\tools\\app.exe" << "app.exe";
-        QTest::newRow("name only") << "app.exe" << "app.exe";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("folder") << "C:\\tools\\" << "";
-        QTest::newRow("spaces") << "C:\\My Documents\\letter 1.doc" << "letter 1.doc";
-        QTest::newRow("slashes") << "C:/tools/app.exe" << "C:/tools/app.exe";
-        QTest::newRow("drive relative") << "C:app.exe" << "C:app.exe";
-        QTest::newRow("kanji") << "C:\\表\\ソフト.exe" << "ソフト.exe";
+        QTest::newRow("full path") << "C:\\tools\\app.exe"
+                                   << "app.exe";
+        QTest::newRow("name only") << "app.exe"
+                                   << "app.exe";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("folder") << "C:\\tools\\"
+                                << "";
+        QTest::newRow("spaces") << "C:\\My Documents\\letter 1.doc"
+                                << "letter 1.doc";
+        QTest::newRow("slashes") << "C:/tools/app.exe"
+                                 << "C:/tools/app.exe";
+        QTest::newRow("drive relative") << "C:app.exe"
+                                        << "C:app.exe";
+        QTest::newRow("kanji") << "C:\\表\\ソフト.exe"
+                               << "ソフト.exe";
     }
     void fileTitleOf()
     {
@@ -84,11 +93,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("posix") << "/home/u/launch dir/tool.sh" << "tool.sh";
-        QTest::newRow("windows") << "C:\\tools\\app.exe" << "app.exe";
-        QTest::newRow("mixed") << "C:\\a/b\\c.exe" << "c.exe";
-        QTest::newRow("folder") << "/home/u/" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("posix") << "/home/u/launch dir/tool.sh"
+                               << "tool.sh";
+        QTest::newRow("windows") << "C:\\tools\\app.exe"
+                                 << "app.exe";
+        QTest::newRow("mixed") << "C:\\a/b\\c.exe"
+                               << "c.exe";
+        QTest::newRow("folder") << "/home/u/"
+                                << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void shownFileName()
     {
@@ -108,18 +122,22 @@ private slots:
         QTest::addColumn<int>("currentYear");
         QTest::addColumn<QString>("digits");
         QTest::addColumn<int>("year");
-        const struct { int current; const char *digits; int year; } rows[] = {
-            {1999, "96", 1996}, {1999, "99", 1999}, {1999, "00", 2000}, {1999, "93", 2093},
-            {1999, "94", 2094}, {1999, "95", 2095}, {1999, "5", 2005}, {1999, "05", 2005},
-            {1999, "85", 2085},
-            {2004, "00", 2000}, {2004, "01", 2001}, {2004, "98", 2098}, {2004, "99", 2099},
-            {2005, "00", 2000}, {2005, "01", 2001}, {2005, "02", 2002}, {2005, "99", 2099},
-            {2006, "00", 2100}, {2006, "02", 2102}, {2006, "03", 2003}, {2006, "99", 2099},
-            {2025, "21", 2121}, {2025, "22", 2022}, {2025, "99", 2099}, {2025, "00", 2100},
-            {2025, "０５", 2105},
+        const struct {
+            int current;
+            const char *digits;
+            int year;
+        } rows[] = {
+            {1999, "96", 1996}, {1999, "99", 1999},   {1999, "00", 2000}, {1999, "93", 2093},
+            {1999, "94", 2094}, {1999, "95", 2095},   {1999, "5", 2005},  {1999, "05", 2005},
+            {1999, "85", 2085}, {2004, "00", 2000},   {2004, "01", 2001}, {2004, "98", 2098},
+            {2004, "99", 2099}, {2005, "00", 2000},   {2005, "01", 2001}, {2005, "02", 2002},
+            {2005, "99", 2099}, {2006, "00", 2100},   {2006, "02", 2102}, {2006, "03", 2003},
+            {2006, "99", 2099}, {2025, "21", 2121},   {2025, "22", 2022}, {2025, "99", 2099},
+            {2025, "00", 2100}, {2025, "０５", 2105},
         };
         for (const auto &r : rows)
-            QTest::addRow("%d: %s", r.current, r.digits) << r.current << QString::fromUtf8(r.digits) << r.year;
+            QTest::addRow("%d: %s", r.current, r.digits)
+                << r.current << QString::fromUtf8(r.digits) << r.year;
     }
     void expandYear()
     {
@@ -181,15 +199,24 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("date") << 36264.0 << "YYYY/MM/DD" << "1999/04/14";
-        QTest::newRow("year 205") << DateOf(QDate(205, 1, 1)) << "YYYY/MM/DD" << "0205/01/01";
-        QTest::newRow("7:05 seconds") << TimeOfDay(7, 5) << "HH:MM:SS" << "07:05:00";
-        QTest::newRow("midnight") << 0.0 << "HH:MM:SS" << "00:00:00";
-        QTest::newRow("last second") << TimeOfDay(23, 59, 59) << "HH:MM:SS" << "23:59:59";
-        QTest::newRow("7:05") << TimeOfDay(7, 5) << "HH:MM" << "07:05";
-        QTest::newRow("19:30") << TimeOfDay(19, 30) << "HH:MM" << "19:30";
-        QTest::newRow("7:05 from doubles") << 7.0 / 24 + 5.0 / 1440 << "HH:MM" << "07:05";
-        QTest::newRow("unknown pattern") << 36264.0 << "yyyy" << "";
+        QTest::newRow("date") << 36264.0 << "YYYY/MM/DD"
+                              << "1999/04/14";
+        QTest::newRow("year 205") << DateOf(QDate(205, 1, 1)) << "YYYY/MM/DD"
+                                  << "0205/01/01";
+        QTest::newRow("7:05 seconds") << TimeOfDay(7, 5) << "HH:MM:SS"
+                                      << "07:05:00";
+        QTest::newRow("midnight") << 0.0 << "HH:MM:SS"
+                                  << "00:00:00";
+        QTest::newRow("last second") << TimeOfDay(23, 59, 59) << "HH:MM:SS"
+                                     << "23:59:59";
+        QTest::newRow("7:05") << TimeOfDay(7, 5) << "HH:MM"
+                              << "07:05";
+        QTest::newRow("19:30") << TimeOfDay(19, 30) << "HH:MM"
+                               << "19:30";
+        QTest::newRow("7:05 from doubles") << 7.0 / 24 + 5.0 / 1440 << "HH:MM"
+                                           << "07:05";
+        QTest::newRow("unknown pattern") << 36264.0 << "yyyy"
+                                         << "";
     }
     void formatDateTime()
     {
@@ -224,11 +251,21 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("time text to HH:MM") << "8:05:09" << "HH:MM" << "08:05";
-        QTest::newRow("date text") << "1999/4/14" << "YYYY/MM/DD" << "1999/04/14";
-        QTest::newRow("numeric text") << " ７ " << "00" << "07";
-        QTest::newRow("not a time") << "24:00" << "HH:MM" << "";
-        QTest::newRow("not a number") << "ab" << "00" << "";
+        QTest::newRow("time text to HH:MM") << "8:05:09"
+                                            << "HH:MM"
+                                            << "08:05";
+        QTest::newRow("date text") << "1999/4/14"
+                                   << "YYYY/MM/DD"
+                                   << "1999/04/14";
+        QTest::newRow("numeric text") << " ７ "
+                                      << "00"
+                                      << "07";
+        QTest::newRow("not a time") << "24:00"
+                                    << "HH:MM"
+                                    << "";
+        QTest::newRow("not a number") << "ab"
+                                      << "00"
+                                      << "";
     }
     void formatText()
     {

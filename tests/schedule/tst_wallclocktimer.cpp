@@ -70,7 +70,8 @@ private slots:
         timer.stop();
         for (int i = 0; i < afterMarkUs.size(); ++i) {
             // An early tick would read just under a whole step.
-            QVERIFY2(afterMarkUs[i] < 100000, qPrintable(QStringLiteral("%1 us after the mark").arg(afterMarkUs[i])));
+            QVERIFY2(afterMarkUs[i] < 100000,
+                     qPrintable(QStringLiteral("%1 us after the mark").arg(afterMarkUs[i])));
             QCOMPARE(nextMarks[i], (marks[i] + 1) * step);
             if (i > 0)
                 QCOMPARE(marks[i], marks[i - 1] + 1);
@@ -86,8 +87,8 @@ private slots:
         QTest::newRow("fifth, mid slot") << 200 << at(7, 0, 0, 301) << at(7, 0, 0, 400);
         QTest::newRow("fifth, into the next second") << 200 << at(7, 0, 0, 999) << at(7, 0, 1);
         QTest::newRow("second, on the second") << 1000 << at(7, 0, 0) << at(7, 0, 1);
-        QTest::newRow("second, across midnight") << 1000 << at(23, 59, 59, 500)
-                                                 << QDateTime(QDate(2024, 3, 16), QTime(0, 0));
+        QTest::newRow("second, across midnight")
+            << 1000 << at(23, 59, 59, 500) << QDateTime(QDate(2024, 3, 16), QTime(0, 0));
     }
     void nextMark()
     {
@@ -145,7 +146,10 @@ private slots:
         auto *first = new WallClockTimer;
         auto *second = new WallClockTimer;
         int secondTicks = 0;
-        connect(first, &WallClockTimer::timeout, this, [&] { delete second; second = nullptr; });
+        connect(first, &WallClockTimer::timeout, this, [&] {
+            delete second;
+            second = nullptr;
+        });
         connect(second, &WallClockTimer::timeout, this, [&] { ++secondTicks; });
         first->start(200);
         second->start(200);

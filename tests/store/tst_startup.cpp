@@ -22,8 +22,8 @@ const char ChildFlag[] = "--load-and-print";
 QByteArray Printed(const LaunchScheduleRecord &r, qint16 flag)
 {
     return QByteArray::number(flag) + ' ' + QByteArray::number(r.kiddate, 'g', 17) + ' '
-           + QByteArray::number(r.kidtime, 'g', 17) + ' ' + r.kidopt.toUtf8().toHex() + '.' + ' '
-           + r.kidcal.toUtf8().toHex() + '.' + ' ' + r.kidFILE.toUtf8().toHex() + '.';
+        + QByteArray::number(r.kidtime, 'g', 17) + ' ' + r.kidopt.toUtf8().toHex() + '.' + ' '
+        + r.kidcal.toUtf8().toHex() + '.' + ' ' + r.kidFILE.toUtf8().toHex() + '.';
 }
 
 // Another copy of the program: loads, prints, and saves what it loaded.
@@ -76,7 +76,8 @@ void StoreWith(const QString &key, const QString &value)
 
 }  // namespace
 
-class StartUpTest : public QObject {
+class StartUpTest : public QObject
+{
     Q_OBJECT
 
     const QDateTime now{QDate(1999, 4, 14), QTime(8, 5, 9)};
@@ -181,31 +182,56 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("flag");
-        QTest::newRow("time midnight") << "kidtime" << "0:00:00" << 0;
-        QTest::newRow("time last second") << "kidtime" << "23:59:59" << 0;
-        QTest::newRow("time h:m") << "kidtime" << "7:5" << 0;
-        QTest::newRow("time holds a date") << "kidtime" << "1999/04/14" << 1;
-        QTest::newRow("time holds date and time") << "kidtime" << "1999/04/14 8:00:00" << 1;
-        QTest::newRow("time not a time") << "kidtime" << "25:00" << 1;
-        QTest::newRow("time empty") << "kidtime" << "" << 1;
-        QTest::newRow("date empty") << "kiddate" << "" << 1;
-        QTest::newRow("date not a date") << "kiddate" << "1999/02/29" << 1;
-        QTest::newRow("date with time") << "kiddate" << "1999/04/14 12:00" << 0;
-        QTest::newRow("date that is a time") << "kiddate" << "12:00" << 0;
-        QTest::newRow("date two-digit year") << "kiddate" << "99/4/14" << 0;
-        QTest::newRow("date with leading zeros") << "kiddate" << "1999/004/014" << 0;
-        QTest::newRow("mode 0") << "kidcal" << "0" << 0;
-        QTest::newRow("mode 1.0") << "kidcal" << " 1.0 " << 0;
-        QTest::newRow("mode +1") << "kidcal" << "+1" << 0;
-        QTest::newRow("mode -0") << "kidcal" << "-0" << 0;
-        QTest::newRow("mode full-width 1") << "kidcal" << "１" << 0;
-        QTest::newRow("mode 2") << "kidcal" << "2" << 1;
-        QTest::newRow("mode -1") << "kidcal" << "-1" << 1;
-        QTest::newRow("mode 0.5") << "kidcal" << "0.5" << 1;
-        QTest::newRow("mode empty") << "kidcal" << "" << 1;
-        QTest::newRow("mode abc") << "kidcal" << "abc" << 1;
-        QTest::newRow("option anything") << "kidopt" << "@Rect(1 2 3 4)" << 0;
-        QTest::newRow("file missing on disk") << "kidFILE" << "/no/such/file" << 0;
+        QTest::newRow("time midnight") << "kidtime"
+                                       << "0:00:00" << 0;
+        QTest::newRow("time last second") << "kidtime"
+                                          << "23:59:59" << 0;
+        QTest::newRow("time h:m") << "kidtime"
+                                  << "7:5" << 0;
+        QTest::newRow("time holds a date") << "kidtime"
+                                           << "1999/04/14" << 1;
+        QTest::newRow("time holds date and time") << "kidtime"
+                                                  << "1999/04/14 8:00:00" << 1;
+        QTest::newRow("time not a time") << "kidtime"
+                                         << "25:00" << 1;
+        QTest::newRow("time empty") << "kidtime"
+                                    << "" << 1;
+        QTest::newRow("date empty") << "kiddate"
+                                    << "" << 1;
+        QTest::newRow("date not a date") << "kiddate"
+                                         << "1999/02/29" << 1;
+        QTest::newRow("date with time") << "kiddate"
+                                        << "1999/04/14 12:00" << 0;
+        QTest::newRow("date that is a time") << "kiddate"
+                                             << "12:00" << 0;
+        QTest::newRow("date two-digit year") << "kiddate"
+                                             << "99/4/14" << 0;
+        QTest::newRow("date with leading zeros") << "kiddate"
+                                                 << "1999/004/014" << 0;
+        QTest::newRow("mode 0") << "kidcal"
+                                << "0" << 0;
+        QTest::newRow("mode 1.0") << "kidcal"
+                                  << " 1.0 " << 0;
+        QTest::newRow("mode +1") << "kidcal"
+                                 << "+1" << 0;
+        QTest::newRow("mode -0") << "kidcal"
+                                 << "-0" << 0;
+        QTest::newRow("mode full-width 1") << "kidcal"
+                                           << "１" << 0;
+        QTest::newRow("mode 2") << "kidcal"
+                                << "2" << 1;
+        QTest::newRow("mode -1") << "kidcal"
+                                 << "-1" << 1;
+        QTest::newRow("mode 0.5") << "kidcal"
+                                  << "0.5" << 1;
+        QTest::newRow("mode empty") << "kidcal"
+                                    << "" << 1;
+        QTest::newRow("mode abc") << "kidcal"
+                                  << "abc" << 1;
+        QTest::newRow("option anything") << "kidopt"
+                                         << "@Rect(1 2 3 4)" << 0;
+        QTest::newRow("file missing on disk") << "kidFILE"
+                                              << "/no/such/file" << 0;
     }
     void storedValue()
     {
@@ -281,17 +307,50 @@ private slots:
         QTest::addColumn<QString>("cal");
         QTest::addColumn<QString>("file");
         const QByteArray valid = "kiddate=1999/04/20\nkidtime=10:30:00\n";
-        QTest::newRow("unquoted comma") << valid + "kidopt=a, b,c\nkidcal=1\nkidFILE=/x, y\n" << 0 << "a, b, c" << "1" << "/x, y";
-        QTest::newRow("quoted comma") << valid + "kidopt=\"a, b\"\nkidcal=0\n" << 0 << "a, b" << "0" << "";
-        QTest::newRow("byte array") << valid + "kidopt=@ByteArray(\\xe8\\xa1\\xa8 x)\nkidcal=1\n" << 0 << "表 x" << "1" << "";
-        QTest::newRow("unreadable option") << valid + "kidopt=@Variant(x)\nkidcal=1\nkidFILE=/f\n" << 0 << "" << "1" << "/f";
-        QTest::newRow("rectangle as file") << valid + "kidopt=o\nkidcal=1\nkidFILE=@Rect(1 2 3 4)\n" << 0 << "o" << "1" << "";
-        QTest::newRow("unreadable date") << QByteArray("kiddate=@Variant(x)\nkidtime=10:30:00\nkidopt=o\nkidcal=1\n") << 1 << "o" << "1" << "";
-        QTest::newRow("unreadable time") << QByteArray("kiddate=1999/04/20\nkidtime=@Variant(x)\nkidcal=1\n") << 1 << "" << "1" << "";
-        QTest::newRow("unreadable mode") << valid + "kidopt=o\nkidcal=@Variant(x)\n" << 1 << "o" << "" << "";
-        QTest::newRow("mode as a list") << valid + "kidcal=1, 0\n" << 1 << "" << "1, 0" << "";
-        QTest::newRow("date as a list") << QByteArray("kiddate=1999, 4\nkidtime=10:30:00\nkidcal=0\n") << 1 << "" << "0" << "";
-        QTest::newRow("binary junk") << valid + "kidopt=\x01\x02\xff\xfe\nkidcal=1\n" << 0 << "\x01\x02\ufffd\ufffd" << "1" << "";
+        QTest::newRow("unquoted comma") << valid + "kidopt=a, b,c\nkidcal=1\nkidFILE=/x, y\n"
+                                        << 0 << "a, b, c"
+                                        << "1"
+                                        << "/x, y";
+        QTest::newRow("quoted comma") << valid + "kidopt=\"a, b\"\nkidcal=0\n"
+                                      << 0 << "a, b"
+                                      << "0"
+                                      << "";
+        QTest::newRow("byte array") << valid + "kidopt=@ByteArray(\\xe8\\xa1\\xa8 x)\nkidcal=1\n"
+                                    << 0 << "表 x"
+                                    << "1"
+                                    << "";
+        QTest::newRow("unreadable option") << valid + "kidopt=@Variant(x)\nkidcal=1\nkidFILE=/f\n"
+                                           << 0 << ""
+                                           << "1"
+                                           << "/f";
+        QTest::newRow("rectangle as file") << valid + "kidopt=o\nkidcal=1\nkidFILE=@Rect(1 2 3 4)\n"
+                                           << 0 << "o"
+                                           << "1"
+                                           << "";
+        QTest::newRow("unreadable date")
+            << QByteArray("kiddate=@Variant(x)\nkidtime=10:30:00\nkidopt=o\nkidcal=1\n") << 1 << "o"
+            << "1"
+            << "";
+        QTest::newRow("unreadable time")
+            << QByteArray("kiddate=1999/04/20\nkidtime=@Variant(x)\nkidcal=1\n") << 1 << ""
+            << "1"
+            << "";
+        QTest::newRow("unreadable mode") << valid + "kidopt=o\nkidcal=@Variant(x)\n"
+                                         << 1 << "o"
+                                         << ""
+                                         << "";
+        QTest::newRow("mode as a list") << valid + "kidcal=1, 0\n"
+                                        << 1 << ""
+                                        << "1, 0"
+                                        << "";
+        QTest::newRow("date as a list")
+            << QByteArray("kiddate=1999, 4\nkidtime=10:30:00\nkidcal=0\n") << 1 << ""
+            << "0"
+            << "";
+        QTest::newRow("binary junk") << valid + "kidopt=\x01\x02\xff\xfe\nkidcal=1\n"
+                                     << 0 << "\x01\x02\ufffd\ufffd"
+                                     << "1"
+                                     << "";
     }
     void handEdited()
     {
@@ -364,8 +423,7 @@ private slots:
         const QString system = testenv::home().path() + "/system-config/RUNBELL/RUNBELL.conf";
         const QString stray = testenv::configHome() + "/RUNBELL.conf";
         QTest::newRow("system-wide schedule") << system << schedule;
-        QTest::newRow("system-wide invalid mode")
-            << system << QByteArray("[StartUp]\nkidcal=7\n");
+        QTest::newRow("system-wide invalid mode") << system << QByteArray("[StartUp]\nkidcal=7\n");
         QTest::newRow("schedule beside the user's folder") << stray << schedule;
         QTest::newRow("invalid mode beside the user's folder")
             << stray << QByteArray("[StartUp]\nkidcal=7\n");

@@ -6,11 +6,11 @@
 
 #include "testmain.h"
 
-#include "schedule/clock.h"
-#include "forms/calendar.h"
 #include "forms/application.h"
+#include "forms/calendar.h"
 #include "forms/forms.h"
 #include "forms/maskedit.h"
+#include "schedule/clock.h"
 #include "windows/rnblmain.h"
 
 #include <QAbstractButton>
@@ -97,8 +97,7 @@ public:
         bool hasCancel;
     };
 
-    explicit MessageAnswerer(std::vector<QMessageBox::StandardButton> answers)
-        : m_answers(std::move(answers))
+    explicit MessageAnswerer(std::vector<QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
     {
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, [this] { answer(); });
@@ -121,11 +120,11 @@ private:
         if (!box || box == m_last)
             return;
         m_last = box;
-        seen.append({box->text(), box->windowTitle(), box->icon(),
-                     box->button(QMessageBox::Cancel) != nullptr});
+        seen.append(
+            {box->text(), box->windowTitle(), box->icon(), box->button(QMessageBox::Cancel) != nullptr});
         const auto button = m_answers.empty()
-                                ? QMessageBox::Ok
-                                : m_answers[std::min(size_t(seen.size() - 1), m_answers.size() - 1)];
+            ? QMessageBox::Ok
+            : m_answers[std::min(size_t(seen.size() - 1), m_answers.size() - 1)];
         QAbstractButton *target = box->button(button);
         if (!target)
             target = box->button(QMessageBox::Ok);
@@ -147,8 +146,7 @@ inline RNBLMAIN *openMain(LaunchScheduleRecord &schedule)
     return w;
 }
 
-template <typename T>
-T *child(QWidget *w, const QString &name)
+template <typename T> T *child(QWidget *w, const QString &name)
 {
     return w->findChild<T *>(name);
 }

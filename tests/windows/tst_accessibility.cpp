@@ -30,10 +30,8 @@ bool isControl(QAccessibleInterface *iface)
     case QAccessible::Table:
     case QAccessible::ButtonMenu:
     case QAccessible::ButtonDropDown:
-    case QAccessible::MenuItem:
-        return true;
-    default:
-        return iface->state().focusable;
+    case QAccessible::MenuItem: return true;
+    default: return iface->state().focusable;
     }
 }
 
@@ -42,8 +40,7 @@ QString describe(QAccessibleInterface *iface)
     QObject *object = iface->object();
     const QString name = object ? object->objectName() : QString();
     return QStringLiteral("%1 '%2' (role %3)")
-        .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("-"),
-             name)
+        .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("-"), name)
         .arg(int(iface->role()));
 }
 
@@ -102,22 +99,38 @@ void AccessibilityTest::mainWindowControlsSayWhatTheyAre_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("name");
-    QTest::newRow("year") << "MaskEdBox1" << "起動日 年";
-    QTest::newRow("month") << "MaskEdBox2" << "起動日 月";
-    QTest::newRow("day") << "MaskEdBox3" << "起動日 日";
-    QTest::newRow("hour") << "MaskEdBox4" << "起動時刻 時";
-    QTest::newRow("minute") << "MaskEdBox5" << "起動時刻 分";
-    QTest::newRow("file") << "Text2" << "起動ファイル名";
-    QTest::newRow("option") << "Text1" << "起動オプション";
-    QTest::newRow("calendar") << "Calendar1" << "カレンダー";
-    QTest::newRow("day grid") << "qt_calendar_calendarview" << "カレンダー";
-    QTest::newRow("previous month") << "qt_calendar_prevmonth" << "前の月";
-    QTest::newRow("next month") << "qt_calendar_nextmonth" << "次の月";
-    QTest::newRow("shown month") << "qt_calendar_monthbutton" << "12月";
-    QTest::newRow("shown year") << "qt_calendar_yearbutton" << "2026年";
-    QTest::newRow("today mode") << "Option3" << "今日の日付を表示";
-    QTest::newRow("launch-day mode") << "Option4" << "起動日を表示";
-    QTest::newRow("start") << "Command1" << "タイマー起動";
+    QTest::newRow("year") << "MaskEdBox1"
+                          << "起動日 年";
+    QTest::newRow("month") << "MaskEdBox2"
+                           << "起動日 月";
+    QTest::newRow("day") << "MaskEdBox3"
+                         << "起動日 日";
+    QTest::newRow("hour") << "MaskEdBox4"
+                          << "起動時刻 時";
+    QTest::newRow("minute") << "MaskEdBox5"
+                            << "起動時刻 分";
+    QTest::newRow("file") << "Text2"
+                          << "起動ファイル名";
+    QTest::newRow("option") << "Text1"
+                            << "起動オプション";
+    QTest::newRow("calendar") << "Calendar1"
+                              << "カレンダー";
+    QTest::newRow("day grid") << "qt_calendar_calendarview"
+                              << "カレンダー";
+    QTest::newRow("previous month") << "qt_calendar_prevmonth"
+                                    << "前の月";
+    QTest::newRow("next month") << "qt_calendar_nextmonth"
+                                << "次の月";
+    QTest::newRow("shown month") << "qt_calendar_monthbutton"
+                                 << "12月";
+    QTest::newRow("shown year") << "qt_calendar_yearbutton"
+                                << "2026年";
+    QTest::newRow("today mode") << "Option3"
+                                << "今日の日付を表示";
+    QTest::newRow("launch-day mode") << "Option4"
+                                     << "起動日を表示";
+    QTest::newRow("start") << "Command1"
+                           << "タイマー起動";
 }
 
 void AccessibilityTest::mainWindowControlsSayWhatTheyAre()

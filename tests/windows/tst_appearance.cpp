@@ -88,10 +88,10 @@ private slots:
         const QRect contents = frame->contentsRect();
         const QRect circle3 = radioIndicator(option3);
         const QRect circle4 = radioIndicator(option4);
-        QVERIFY2(circle3.top() > contents.top(),
-                 qPrintable(QStringLiteral("circle top %1, caption ends at %2")
-                                .arg(circle3.top())
-                                .arg(contents.top())));
+        QVERIFY2(
+            circle3.top() > contents.top(),
+            qPrintable(
+                QStringLiteral("circle top %1, caption ends at %2").arg(circle3.top()).arg(contents.top())));
         QVERIFY(!option3->geometry().intersects(option4->geometry()));
         QVERIFY(frame->rect().adjusted(1, 1, -1, -1).contains(option4->geometry()));
         QVERIFY(circle4.bottom() < frame->height() - 2);
@@ -121,8 +121,8 @@ private slots:
         const QString out = outside(box, texts, margin);
         QVERIFY2(out.isEmpty(), qPrintable(out));
         // The rows still read left to right without overlapping.
-        for (const char *row : {"Label4_3|Label4_0", "Label4_2|Label4_1", "Label2|Label4_3",
-                                "Label4_5|Label4_2"}) {
+        for (const char *row :
+             {"Label4_3|Label4_0", "Label4_2|Label4_1", "Label2|Label4_3", "Label4_5|Label4_2"}) {
             const QStringList pair = QString::fromLatin1(row).split('|');
             const QRect left = box->findChild<QLabel *>(pair[0])->geometry();
             const QRect right = box->findChild<QLabel *>(pair[1])->geometry();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The version and description windows, and the program ending with its last
 // window.
-#include "testmain.h"
 #include "forms/application.h"
 #include "forms/forms.h"
 #include "forms/placement.h"
+#include "testmain.h"
 #include "windows/rnblver.h"
 #include "windows/rnblwhat.h"
 
@@ -130,8 +130,7 @@ struct SeenVersion {
 // the window and it has been centred on its outer size.
 static void settle(QWidget *window)
 {
-    QTest::qWaitFor([window] { return window->frameGeometry().topLeft() == centredCorner(window); },
-                    2000);
+    QTest::qWaitFor([window] { return window->frameGeometry().topLeft() == centredCorner(window); }, 2000);
 }
 
 void HelpWindowsTest::versionWindowIsModalAndWaits()
@@ -152,9 +151,8 @@ void HelpWindowsTest::versionWindowIsModalAndWaits()
         seen.modality = ver->windowModality();
         seen.title = ver->windowTitle();
         seen.size = ver->size();
-        seen.texts = QStringList{ver->Label1->text(), ver->Label2->text(), ver->Label7[0]->text(),
-                                 ver->Label7[1]->text(), ver->Label7[2]->text(),
-                                 ver->Command1->text()};
+        seen.texts = QStringList{ver->Label1->text(),    ver->Label2->text(),    ver->Label7[0]->text(),
+                                 ver->Label7[1]->text(), ver->Label7[2]->text(), ver->Command1->text()};
         seen.creditFamily = QFontInfo(ver->Label6->font()).family();
         seen.versionPoints = ver->Label2->font().pointSizeF();
         for (QLabel *label : ver->findChildren<QLabel *>())
@@ -195,7 +193,7 @@ void HelpWindowsTest::versionCreatedAnewEachTime()
             settle(ver);
             corners << ver->frameGeometry().topLeft() - centredCorner(ver);
             ver->move(ver->pos() + QPoint(50, 50));  // a user drags it away
-            ver->close();                           // title-bar close
+            ver->close();  // title-bar close
         });
         ShowVersionWindow(&owner);
         QCOMPARE(countOf("RNBLVER"), 0);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Qt's own texts in Japanese under a locale that is not: the file dialog the
 // launch file is chosen in, and the menu of every text box.
-#include "testmain.h"
-#include "forms/filedialog.h"
 #include "forms/application.h"
+#include "forms/filedialog.h"
 #include "forms/forms.h"
+#include "testmain.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -91,8 +91,7 @@ private slots:
         file.write(QByteArray(2048, 'x'));
         file.close();
         QVERIFY(file.open(QIODevice::ReadOnly));  // after the write, or the write sets the time
-        file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(9, 5)),
-                         QFileDevice::FileModificationTime);
+        file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(9, 5)), QFileDevice::FileModificationTime);
         file.close();
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder.path());
@@ -112,15 +111,19 @@ private slots:
         // Dates in Japanese form and the folder's type in Japanese, not
         // "16 Dec 2026 09:05:00" and "Folder". (A file's type comes from the
         // machine's MIME database.)
-        QVERIFY2(seen.rows.filter(QRegularExpression(QStringLiteral("^週報\\.txt\\|2\\.00 KiB\\|.+\\|2026/12/16 9:05$"))).size() == 1,
+        QVERIFY2(seen.rows
+                         .filter(QRegularExpression(
+                             QStringLiteral("^週報\\.txt\\|2\\.00 KiB\\|.+\\|2026/12/16 9:05$")))
+                         .size()
+                     == 1,
                  qPrintable(seen.rows.join(QStringLiteral("; "))));
-        QVERIFY2(seen.rows.filter(QRegularExpression(QStringLiteral("^資料\\|\\|フォルダー\\|2026/"))).size() == 1,
+        QVERIFY2(seen.rows.filter(QRegularExpression(QStringLiteral("^資料\\|\\|フォルダー\\|2026/"))).size()
+                     == 1,
                  qPrintable(seen.rows.join(QStringLiteral("; "))));
         // "Look in:", "File name:", "Files of type:" and the like.
         QVERIFY(!seen.labels.isEmpty());
         for (const QString &label : seen.labels)
-            QVERIFY2(!label.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
-                     qPrintable(label));
+            QVERIFY2(!label.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))), qPrintable(label));
     }
 
     // The file list's type column: Qt's translation lacks the folder's type.
@@ -139,7 +142,8 @@ private slots:
         QVERIFY2(texts.first().startsWith(QStringLiteral("元に戻す")), qPrintable(texts.join('|')));
         QVERIFY2(texts.last().startsWith(QStringLiteral("すべてを選択")), qPrintable(texts.join('|')));
         for (const QString &text : texts)  // the shortcut after the tab stays "Ctrl+Z"
-            QVERIFY2(!text.section(QLatin1Char('\t'), 0, 0).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+            QVERIFY2(!text.section(QLatin1Char('\t'), 0, 0)
+                          .contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
                      qPrintable(text));
     }
 };

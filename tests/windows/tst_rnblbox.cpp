@@ -6,15 +6,15 @@
 
 #include "testmain.h"
 
-#include "schedule/clock.h"
-#include "schedule/launch.h"
-#include "schedule/shell.h"
-#include "schedule/texts.h"
-#include "schedule/host/wallclocktimer.h"
-#include "store/startup.h"
 #include "forms/application.h"
 #include "forms/forms.h"
 #include "forms/pictures.h"
+#include "schedule/clock.h"
+#include "schedule/host/wallclocktimer.h"
+#include "schedule/launch.h"
+#include "schedule/shell.h"
+#include "schedule/texts.h"
+#include "store/startup.h"
 #include "windows/rnblbox.h"
 
 #include <QElapsedTimer>
@@ -42,7 +42,10 @@ QDateTime at(int y, int mo, int d, int h, int mi, int s, int ms = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
 
-QImage imageOf(const QIcon &icon) { return icon.pixmap(32, 32).toImage(); }
+QImage imageOf(const QIcon &icon)
+{
+    return icon.pixmap(32, 32).toImage();
+}
 
 }  // namespace
 
@@ -64,7 +67,10 @@ class TestRnblbox : public QObject
         box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
         return box;
     }
-    static WallClockTimer *timer1(QWidget *w) { return w->findChild<WallClockTimer *>(QStringLiteral("Timer1")); }
+    static WallClockTimer *timer1(QWidget *w)
+    {
+        return w->findChild<WallClockTimer *>(QStringLiteral("Timer1"));
+    }
     static QTimer *timer2(QWidget *w) { return w->findChild<QTimer *>(QStringLiteral("Timer2")); }
     // For tests that minimise by hand: the half-second timer stays out.
     void stopTimer2() { timer2(box)->stop(); }
@@ -188,8 +194,7 @@ private slots:
         for (QWidget *child : box->findChildren<QWidget *>())
             focusable += child->focusPolicy() != Qt::NoFocus ? 1 : 0;
         QCOMPARE(focusable, 1);
-        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("Command1"))->text(),
-                 QStringLiteral("ｷｬﾝｾﾙ"));
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("ｷｬﾝｾﾙ"));
     }
 
     void launchMessageNamesTheFile_data()
@@ -197,8 +202,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
         QTest::newRow("backslashes") << QStringLiteral("C:\\TOOLS\\EDIT.EXE") << QStringLiteral("EDIT.EXE");
-        QTest::newRow("slashes, a space") << QStringLiteral("/home/u/my tools/run me.sh")
-                                          << QStringLiteral("run me.sh");
+        QTest::newRow("slashes, a space")
+            << QStringLiteral("/home/u/my tools/run me.sh") << QStringLiteral("run me.sh");
         QTest::newRow("no folder") << QStringLiteral("メモ.txt") << QStringLiteral("メモ.txt");
     }
     void launchMessageNamesTheFile()
@@ -406,7 +411,8 @@ private slots:
         QCOMPARE(launches.size(), 1);
         QCOMPARE(launches[0].command, QStringLiteral("/opt/tools/edit tool ") + opt);
         QCOMPARE(launches[0].owner, owner);
-        QCOMPARE(launches[0].caption, QStringLiteral("/opt/tools/edit tool ") + opt + QStringLiteral("を起動"));
+        QCOMPARE(launches[0].caption,
+                 QStringLiteral("/opt/tools/edit tool ") + opt + QStringLiteral("を起動"));
         QCOMPARE(launches[0].minimised, minimised);
         QCOMPARE(timersRunningAtLaunch, QList<bool>{false});
         QTRY_VERIFY(box.isNull());

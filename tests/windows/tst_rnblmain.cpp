@@ -57,8 +57,7 @@ private slots:
         w = openMain(LaunchSchedule);
         QVERIFY(w);
         QCOMPARE(w->objectName(), QString("RNBLMAIN"));
-        QCOMPARE(w->centralWidget()->size(),
-                 QSize(forms::twipsToPixels(7425), forms::twipsToPixels(4320)));
+        QCOMPARE(w->centralWidget()->size(), QSize(forms::twipsToPixels(7425), forms::twipsToPixels(4320)));
         QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -82,8 +81,9 @@ private slots:
             for (QAction *entry : top->menu()->actions())
                 menus << "  " + entry->text();
         }
-        QCOMPARE(menus, (QStringList{"ﾌｧｲﾙ", "  起動ﾌｧｲﾙ関連付け", "  起動ﾃﾞｰﾀｸﾘｱ", "  終了", "ﾍﾙﾌﾟ",
-                                     "  RUNBELLとは", "  ﾊﾞｰｼﾞｮﾝ情報"}));
+        QCOMPARE(menus,
+                 (QStringList{"ﾌｧｲﾙ", "  起動ﾌｧｲﾙ関連付け", "  起動ﾃﾞｰﾀｸﾘｱ", "  終了", "ﾍﾙﾌﾟ",
+                              "  RUNBELLとは", "  ﾊﾞｰｼﾞｮﾝ情報"}));
     }
 
     // Centred with its real size (client area plus menu bar) before it is
@@ -144,9 +144,9 @@ private slots:
         }
         // Option3 is the selected option after a load in today mode, so the
         // group is entered there.
-        QCOMPARE(order, (QStringList{"Command1", "Command2", "Calendar1", "Option3", "MaskEdBox1",
-                                     "MaskEdBox2", "MaskEdBox3", "MaskEdBox4", "MaskEdBox5",
-                                     "Text1", "Command1", "Command2"}));
+        QCOMPARE(order,
+                 (QStringList{"Command1", "Command2", "Calendar1", "Option3", "MaskEdBox1", "MaskEdBox2",
+                              "MaskEdBox3", "MaskEdBox4", "MaskEdBox5", "Text1", "Command1", "Command2"}));
     }
 
     void captionAndTodayLabelsFromTheClock()
@@ -162,8 +162,7 @@ private slots:
         // The real 200 ms timer keeps the caption running.
         setNow(at(2025, 6, 15, 10, 20, 31));
         QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
-                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)),
-                                  1000);
+                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 1000);
     }
 
     void reloadFromEachKindOfStore_data()
@@ -175,14 +174,20 @@ private slots:
         QTest::addColumn<int>("mode");  // 3 today mode, 4 launch-day mode
         QTest::addColumn<QString>("storedCal");
 
-        QTest::newRow("none") << false << "" << "" << false << 3 << "";
-        QTest::newRow("launch-day mode") << true << "2025/07/04" << "1" << false << 4 << "1";
-        QTest::newRow("today mode") << true << "2025/07/04" << "0" << false << 3 << "0";
-        QTest::newRow("bad date keeps a good mode")
-            << true << "garbage" << "1" << true << 4 << "1";
-        QTest::newRow("mode 7 mended to today") << true << "2025/07/04" << "7" << true << 3 << "0";
-        QTest::newRow("mode x mended to today") << true << "2025/07/04" << "x" << true << 3 << "0";
-        QTest::newRow("empty mode mended") << true << "2025/07/04" << "" << true << 3 << "0";
+        QTest::newRow("none") << false << ""
+                              << "" << false << 3 << "";
+        QTest::newRow("launch-day mode") << true << "2025/07/04"
+                                         << "1" << false << 4 << "1";
+        QTest::newRow("today mode") << true << "2025/07/04"
+                                    << "0" << false << 3 << "0";
+        QTest::newRow("bad date keeps a good mode") << true << "garbage"
+                                                    << "1" << true << 4 << "1";
+        QTest::newRow("mode 7 mended to today") << true << "2025/07/04"
+                                                << "7" << true << 3 << "0";
+        QTest::newRow("mode x mended to today") << true << "2025/07/04"
+                                                << "x" << true << 3 << "0";
+        QTest::newRow("empty mode mended") << true << "2025/07/04"
+                                           << "" << true << 3 << "0";
     }
     void reloadFromEachKindOfStore()
     {
@@ -264,8 +269,7 @@ private slots:
         w->Timer1_Timer();
         QCOMPARE(CalendarDateOf(calendar()->calendarDate()), QDate(2025, 6, 15));
         QCOMPARE(CalendarDateOf(w->lastdate), QDate(2025, 6, 15));
-        QCOMPARE(w->windowTitle(),
-                 ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(23, 59, 59)));
+        QCOMPARE(w->windowTitle(), ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(23, 59, 59)));
     }
 
     // The caption changes once a second, so the clock wakes once a second,

@@ -4,8 +4,8 @@
 
 #include "rnblmain_fixture.h"
 
-#include "schedule/launch.h"
 #include "forms/filedialog.h"
+#include "schedule/launch.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -33,10 +33,7 @@ class TestMainCommands : public QObject
     QList<int> dialogFlags;
     QList<CommonDialog::Answer> dialogAnswers;
 
-    void chooseFileByMenu()
-    {
-        w->findChild<QAction *>("MNUKIDO")->trigger();
-    }
+    void chooseFileByMenu() { w->findChild<QAction *>("MNUKIDO")->trigger(); }
     void pressStart() { QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton); }
     QWidget *countdownWindow()
     {
@@ -48,12 +45,10 @@ class TestMainCommands : public QObject
     // Opens the popup menu on the surface and clicks one of its entries.
     void choosePopupEntry(int index)
     {
-        QTest::mouseClick(w->centralWidget(), Qt::RightButton, {},
-                          QPoint(100, forms::twipsToPixels(4100)));
+        QTest::mouseClick(w->centralWidget(), Qt::RightButton, {}, QPoint(100, forms::twipsToPixels(4100)));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QTest::mouseClick(menu, Qt::LeftButton, {},
-                          menu->actionGeometry(menu->actions().at(index)).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(index)).center());
     }
 
 private slots:
@@ -80,10 +75,18 @@ private slots:
         QTest::addColumn<QString>("minute");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("past") << "9" << "59" << "/bin/true" << QStringList{pastMessage};
-        QTest::newRow("current minute") << "10" << "20" << "/bin/true" << QStringList{pastMessage};
-        QTest::newRow("no file") << "10" << "21" << "" << QStringList{noFileMessage};
-        QTest::newRow("both") << "10" << "20" << "" << QStringList{pastMessage, noFileMessage};
+        QTest::newRow("past") << "9"
+                              << "59"
+                              << "/bin/true" << QStringList{pastMessage};
+        QTest::newRow("current minute") << "10"
+                                        << "20"
+                                        << "/bin/true" << QStringList{pastMessage};
+        QTest::newRow("no file") << "10"
+                                 << "21"
+                                 << "" << QStringList{noFileMessage};
+        QTest::newRow("both") << "10"
+                              << "20"
+                              << "" << QStringList{pastMessage, noFileMessage};
     }
     void refusedStartsStoreFirstAndSayWhy()
     {

@@ -42,42 +42,71 @@ private slots:
     void commitOfOneBox_data()
     {
         QTest::addColumn<QString>("start");  // stored launch date
-        QTest::addColumn<int>("n");          // box 1 year .. 5 minute
+        QTest::addColumn<int>("n");  // box 1 year .. 5 minute
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date");     // editdate afterwards
-        QTest::addColumn<QString>("time");   // edittime afterwards, H:mm
+        QTest::addColumn<QDate>("date");  // editdate afterwards
+        QTest::addColumn<QString>("time");  // edittime afterwards, H:mm
         QTest::addColumn<QString>("shown");  // the box's text afterwards
 
         const QDate start(2025, 6, 20);
-        QTest::newRow("year 79 is 2079") << "2025/06/20" << 1 << "79" << QDate(2079, 6, 20) << "9:05" << "79";
-        QTest::newRow("year 80 is 1980") << "2025/06/20" << 1 << "80" << QDate(1980, 6, 20) << "9:05" << "80";
-        QTest::newRow("year 00 is 2000") << "2025/06/20" << 1 << "00" << QDate(2000, 6, 20) << "9:05" << "00";
-        QTest::newRow("year -5 refused") << "2025/06/20" << 1 << "-5" << start << "9:05" << "25";
-        QTest::newRow("year 5 is 205") << "2025/06/20" << 1 << "5" << QDate(205, 6, 20) << "9:05" << "05";
-        QTest::newRow("year letters refused") << "2025/06/20" << 1 << "ab" << start << "9:05" << "25";
-        QTest::newRow("year empty refused") << "2025/06/20" << 1 << "" << start << "9:05" << "25";
-        QTest::newRow("year blanks refused") << "2025/06/20" << 1 << "  " << start << "9:05" << "25";
-        QTest::newRow("month 7") << "2025/06/20" << 2 << "7" << QDate(2025, 7, 20) << "9:05" << "7";
-        QTest::newRow("month 12") << "2025/06/20" << 2 << "12" << QDate(2025, 12, 20) << "9:05" << "12";
-        QTest::newRow("month 13 refused") << "2025/06/20" << 2 << "13" << start << "9:05" << "6";
-        QTest::newRow("month 0 refused") << "2025/06/20" << 2 << "0" << start << "9:05" << "6";
-        QTest::newRow("31 April refused") << "2025/05/31" << 2 << "4" << QDate(2025, 5, 31) << "9:05" << "5";
-        QTest::newRow("29 February, leap year") << "2024/01/29" << 2 << "2" << QDate(2024, 2, 29) << "9:05" << "2";
-        QTest::newRow("29 February, common year") << "2025/01/29" << 2 << "2" << QDate(2025, 1, 29) << "9:05" << "1";
-        QTest::newRow("day 1") << "2025/06/20" << 3 << "1" << QDate(2025, 6, 1) << "9:05" << "1";
-        QTest::newRow("day 31 in June refused") << "2025/06/20" << 3 << "31" << start << "9:05" << "20";
-        QTest::newRow("day 32 refused") << "2025/06/20" << 3 << "32" << start << "9:05" << "20";
-        QTest::newRow("day 0 refused") << "2025/06/20" << 3 << "0" << start << "9:05" << "20";
-        QTest::newRow("hour 7") << "2025/06/20" << 4 << "7" << start << "7:05" << "7";
-        QTest::newRow("hour 0") << "2025/06/20" << 4 << "0" << start << "0:05" << "0";
-        QTest::newRow("hour 07") << "2025/06/20" << 4 << "07" << start << "7:05" << "7";
-        QTest::newRow("hour 24 refused") << "2025/06/20" << 4 << "24" << start << "9:05" << "9";
-        QTest::newRow("hour -1 refused") << "2025/06/20" << 4 << "-1" << start << "9:05" << "9";
-        QTest::newRow("hour x refused") << "2025/06/20" << 4 << "x" << start << "9:05" << "9";
-        QTest::newRow("minute 5 shown 05") << "2025/06/20" << 5 << "5" << start << "9:05" << "05";
-        QTest::newRow("minute 59") << "2025/06/20" << 5 << "59" << start << "9:59" << "59";
-        QTest::newRow("minute 60 refused") << "2025/06/20" << 5 << "60" << start << "9:05" << "05";
-        QTest::newRow("minute 0.5 refused") << "2025/06/20" << 5 << ".5" << start << "9:05" << "05";
+        QTest::newRow("year 79 is 2079") << "2025/06/20" << 1 << "79" << QDate(2079, 6, 20) << "9:05"
+                                         << "79";
+        QTest::newRow("year 80 is 1980") << "2025/06/20" << 1 << "80" << QDate(1980, 6, 20) << "9:05"
+                                         << "80";
+        QTest::newRow("year 00 is 2000") << "2025/06/20" << 1 << "00" << QDate(2000, 6, 20) << "9:05"
+                                         << "00";
+        QTest::newRow("year -5 refused") << "2025/06/20" << 1 << "-5" << start << "9:05"
+                                         << "25";
+        QTest::newRow("year 5 is 205") << "2025/06/20" << 1 << "5" << QDate(205, 6, 20) << "9:05"
+                                       << "05";
+        QTest::newRow("year letters refused") << "2025/06/20" << 1 << "ab" << start << "9:05"
+                                              << "25";
+        QTest::newRow("year empty refused") << "2025/06/20" << 1 << "" << start << "9:05"
+                                            << "25";
+        QTest::newRow("year blanks refused") << "2025/06/20" << 1 << "  " << start << "9:05"
+                                             << "25";
+        QTest::newRow("month 7") << "2025/06/20" << 2 << "7" << QDate(2025, 7, 20) << "9:05"
+                                 << "7";
+        QTest::newRow("month 12") << "2025/06/20" << 2 << "12" << QDate(2025, 12, 20) << "9:05"
+                                  << "12";
+        QTest::newRow("month 13 refused") << "2025/06/20" << 2 << "13" << start << "9:05"
+                                          << "6";
+        QTest::newRow("month 0 refused") << "2025/06/20" << 2 << "0" << start << "9:05"
+                                         << "6";
+        QTest::newRow("31 April refused") << "2025/05/31" << 2 << "4" << QDate(2025, 5, 31) << "9:05"
+                                          << "5";
+        QTest::newRow("29 February, leap year") << "2024/01/29" << 2 << "2" << QDate(2024, 2, 29) << "9:05"
+                                                << "2";
+        QTest::newRow("29 February, common year") << "2025/01/29" << 2 << "2" << QDate(2025, 1, 29) << "9:05"
+                                                  << "1";
+        QTest::newRow("day 1") << "2025/06/20" << 3 << "1" << QDate(2025, 6, 1) << "9:05"
+                               << "1";
+        QTest::newRow("day 31 in June refused") << "2025/06/20" << 3 << "31" << start << "9:05"
+                                                << "20";
+        QTest::newRow("day 32 refused") << "2025/06/20" << 3 << "32" << start << "9:05"
+                                        << "20";
+        QTest::newRow("day 0 refused") << "2025/06/20" << 3 << "0" << start << "9:05"
+                                       << "20";
+        QTest::newRow("hour 7") << "2025/06/20" << 4 << "7" << start << "7:05"
+                                << "7";
+        QTest::newRow("hour 0") << "2025/06/20" << 4 << "0" << start << "0:05"
+                                << "0";
+        QTest::newRow("hour 07") << "2025/06/20" << 4 << "07" << start << "7:05"
+                                 << "7";
+        QTest::newRow("hour 24 refused") << "2025/06/20" << 4 << "24" << start << "9:05"
+                                         << "9";
+        QTest::newRow("hour -1 refused") << "2025/06/20" << 4 << "-1" << start << "9:05"
+                                         << "9";
+        QTest::newRow("hour x refused") << "2025/06/20" << 4 << "x" << start << "9:05"
+                                        << "9";
+        QTest::newRow("minute 5 shown 05") << "2025/06/20" << 5 << "5" << start << "9:05"
+                                           << "05";
+        QTest::newRow("minute 59") << "2025/06/20" << 5 << "59" << start << "9:59"
+                                   << "59";
+        QTest::newRow("minute 60 refused") << "2025/06/20" << 5 << "60" << start << "9:05"
+                                           << "05";
+        QTest::newRow("minute 0.5 refused") << "2025/06/20" << 5 << ".5" << start << "9:05"
+                                            << "05";
     }
     void commitOfOneBox()
     {
@@ -142,7 +171,7 @@ private slots:
     void launchYearComesFromTheMovingWindow_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("shownYear");   // editdate on the window
+        QTest::addColumn<int>("shownYear");  // editdate on the window
         QTest::addColumn<int>("launchYear");  // kiddate after CommitFields
         // In 2025 the window runs from 2022 to 2119.
         QTest::newRow("25") << "25" << 2025 << 2025;

@@ -3,10 +3,10 @@
 // main window.
 #include "testmain.h"
 
-#include "schedule/launch.h"
 #include "forms/application.h"
 #include "forms/forms.h"
 #include "forms/placement.h"
+#include "schedule/launch.h"
 #include "windows/rnbltitle.h"
 
 #include <QElapsedTimer>

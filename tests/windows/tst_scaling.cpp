@@ -3,10 +3,10 @@
 // desktop): drawn at the size shown, never a 32-pixel picture scaled up.
 #include "testmain.h"
 
-#include "schedule/clock.h"
 #include "forms/application.h"
 #include "forms/forms.h"
 #include "forms/pictures.h"
+#include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "windows/rnblbox.h"
 #include "windows/rnbltitle.h"
@@ -62,8 +62,8 @@ private slots:
         const QList<QSize> sizes = icon.availableSizes();
         for (int size : {16, 22, 24, 32, 48, 64}) {
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
-            const QString file = size == 32 ? name + QStringLiteral(".png")
-                                            : QStringLiteral("%1-%2.png").arg(name).arg(size);
+            const QString file =
+                size == 32 ? name + QStringLiteral(".png") : QStringLiteral("%1-%2.png").arg(name).arg(size);
             QCOMPARE(imageOf(icon.pixmap(QSize(size, size), 1.0)), drawn(file));
         }
         // A 32-pixel picture on this screen is the 64-pixel drawing.
