@@ -80,6 +80,15 @@ MonthCalendar::MonthCalendar(QWidget *parent)
     connect(this, &QCalendarWidget::activated, this, [this] { picked(); });
 }
 
+// Tearing the calendar down takes the focus from the year box, which then
+// reports a finished edit to a calendar that is already half gone: it is
+// silenced first.
+MonthCalendar::~MonthCalendar()
+{
+    if (auto *yearEdit = findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit")))
+        yearEdit->disconnect();
+}
+
 DateTime MonthCalendar::calendarDate() const
 {
     return DateOf(selectedDate());

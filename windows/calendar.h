@@ -34,6 +34,7 @@ class MonthCalendar : public QCalendarWidget
     Q_OBJECT
 public:
     explicit MonthCalendar(QWidget *parent = nullptr);
+    ~MonthCalendar() override;
 
     DateTime calendarDate() const;
     void setCalendarDate(DateTime date);
