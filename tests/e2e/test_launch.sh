@@ -34,7 +34,9 @@ schedule_launch() {  # epoch seconds
     countdown_caption="起動 $day_word $(date -d "@$1" +%H:%M)"
     note "launch moment $(date -d "@$1" '+%F %T') (TZ=$TZ)"
 }
-schedule_launch "$due"
+# The first round only needs a moment ahead: a minute later than the one
+# meant for the launch, so that a slow start of the program cannot overtake it.
+schedule_launch $((due + 60))
 
 e2e_start_runbell "$runbell"
 main=$(e2e_find_window '^現在 ' 20) || fail "no main window"
@@ -44,13 +46,11 @@ e2e_press_start_timer "$main"
 e2e_window_gone "$main" 5 || fail "the main window stayed after タイマー起動"
 box=$(e2e_find_window "^$countdown_caption\$" 5 any) || fail "no countdown caption '$countdown_caption'"
 e2e_wait_minimised "$box" 3 || fail "the countdown window did not minimise"
-# A slow machine (a sanitizer build) may need longer than the lead for the
-# round so far: the next whole minute then, read back by the main window as
-# it reopens.
-if [ $((due - $(date +%s))) -lt 8 ]; then
-    due=$((due + 60))
-    schedule_launch "$due"
-fi
+# The launch moment itself, which the main window reads back as it reopens;
+# a slow machine (a sanitizer build) that needed longer than the lead for the
+# round so far gets the next whole minute.
+[ $((due - $(date +%s))) -ge 8 ] || due=$((due + 60))
+schedule_launch "$due"
 e2e_press_cancel "$box"
 e2e_window_gone "$box" 5 || fail "the countdown window stayed after ｷｬﾝｾﾙ"
 main=$(e2e_find_window '^現在 ' 5) || fail "no main window after ｷｬﾝｾﾙ"
