@@ -80,6 +80,16 @@ MonthCalendar::MonthCalendar(QWidget *parent) : QCalendarWidget(parent)
     connect(this, &QCalendarWidget::activated, this, [this] { picked(); });
 }
 
+// Tearing the calendar down takes the focus from the year box, which then
+// reports a finished edit to a calendar that is already half gone: that
+// report is cut off first. Only that one: others, such as its destroyed(),
+// keep Qt's own bookkeeping right.
+MonthCalendar::~MonthCalendar()
+{
+    if (auto *yearEdit = findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit")))
+        QObject::disconnect(yearEdit, &QAbstractSpinBox::editingFinished, nullptr, nullptr);
+}
+
 DateTime MonthCalendar::calendarDate() const
 {
     return DateOf(selectedDate());

@@ -35,6 +35,7 @@ class MonthCalendar : public QCalendarWidget
     Q_OBJECT
 public:
     explicit MonthCalendar(QWidget *parent = nullptr);
+    ~MonthCalendar() override;
 
     DateTime calendarDate() const;
     void setCalendarDate(DateTime date);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -29,6 +30,13 @@ std::vector<WallClockTimer *> &AllTimers()
 {
     static std::vector<WallClockTimer *> timers;
     return timers;
+}
+
+// Set back by the test seam, in ns, for the next real arming only.
+qint64 &PendingSetBackNs()
+{
+    static qint64 setBack = 0;
+    return setBack;
 }
 
 qint64 NowMs()
@@ -161,9 +169,10 @@ bool WallClockTimer::armTimerFd()
     const qint64 stepNs = qint64(stepMs) * 1000000;
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     const qint64 markNs = NextMark(nowNs, stepNs);
+    const qint64 dueNs = markNs + std::exchange(PendingSetBackNs(), 0);
     itimerspec due{};
-    due.it_value.tv_sec = markNs / 1000000000;
-    due.it_value.tv_nsec = markNs % 1000000000;
+    due.it_value.tv_sec = dueNs / 1000000000;
+    due.it_value.tv_nsec = dueNs % 1000000000;
     // The kernel repeats the mark by itself: a tick reads its expiry and
     // re-arms nothing but the guard.
     due.it_interval.tv_sec = stepNs / 1000000000;
@@ -284,6 +293,11 @@ int WallClockTimer::DeliverDueTicks()
         }
     }
     return fired;
+}
+
+void WallClockTimer::SetClockBackOnNextArming(qint64 ms)
+{
+    PendingSetBackNs() = ms * 1000000;
 }
 
 QDateTime WallClockTimer::NextDueTick()

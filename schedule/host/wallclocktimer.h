@@ -48,6 +48,10 @@ public:
     static int DeliverDueTicks();
     // The earliest mark among the active timers; invalid when none is active.
     static QDateTime NextDueTick();
+    // Test seam for the real timer: its next arming acts as if the clock
+    // were set back by `ms` at that moment, so that the mark comes that much
+    // later and only the guard can wake it.
+    static void SetClockBackOnNextArming(qint64 ms);
 
 signals:
     void timeout();

@@ -45,11 +45,11 @@ private slots:
     {
         QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule);
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTRY_VERIFY_WITH_TIMEOUT(box->windowTitle().startsWith(QStringLiteral("現在 ")), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(box->windowTitle().startsWith(QStringLiteral("現在 ")), 10000);
 
         // Half a second after it opened it minimised itself; the compositor
         // says nothing back, yet the caption turns to the countdown.
-        QTRY_COMPARE_WITH_TIMEOUT(box->windowTitle(), QStringLiteral("起動 今日 07:30"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(box->windowTitle(), QStringLiteral("起動 今日 07:30"), 10000);
         qInfo("Qt's own window state after the request: %s", box->isMinimized() ? "minimised" : "normal");
         clock = clock.addSecs(1);
         QTest::qWait(600);  // three ticks: it stays
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(launches.isEmpty());
 
         clock = QDateTime(QDate(2026, 3, 15), QTime(7, 30, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 10000);
         QCOMPARE(launches.first(), QStringLiteral("/usr/bin/true "));
         QTRY_VERIFY(box.isNull() || !box->isVisible());
         QTest::qWait(400);

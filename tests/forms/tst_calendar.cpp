@@ -240,6 +240,21 @@ private slots:
         QCOMPARE(events, QStringList());
         QCOMPARE(calendar->calendarDate(), DateOf(QDate(2027, 1, 31)));
     }
+
+    // Closed with a year half typed: the year box loses the focus as the
+    // calendar is torn down, and must not call back into it (the sanitizer
+    // build sees such a call).
+    void tornDownWhileAYearIsTyped()
+    {
+        auto *yearButton = calendar->findChild<QToolButton *>("qt_calendar_yearbutton");
+        auto *yearEdit = calendar->findChild<QSpinBox *>("qt_calendar_yearedit");
+        QTest::mouseClick(yearButton, Qt::LeftButton);
+        QTRY_VERIFY(yearEdit->hasFocus());
+        QTest::keyClicks(yearEdit, "20");
+        delete calendar;
+        calendar = nullptr;
+        QCOMPARE(events, QStringList());
+    }
 };
 
 RUNBELL_TEST_MAIN(TestCalendar)

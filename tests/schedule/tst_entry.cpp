@@ -52,6 +52,9 @@ private slots:
         QTest::newRow("year negative") << EntryBox::Year << boxes("-5", "4", "14", "8", "00") << none;
         QTest::newRow("year into a common year")
             << EntryBox::Year << boxes("01", "2", "29", "8", "00") << none;
+        // A month box left at 13 is refused by every box that composes the date.
+        QTest::newRow("year with month 13") << EntryBox::Year << boxes("99", "13", "14", "8", "00") << none;
+        QTest::newRow("day with month 13") << EntryBox::Day << boxes("99", "13", "14", "8", "00") << none;
         // Month and day compose the year digits without a century.
         QTest::newRow("month 12") << EntryBox::Month << boxes("99", "12", "14", "8", "00")
                                   << QVariant(QDate(1999, 12, 14));
@@ -100,6 +103,8 @@ private slots:
                                     << QTime(23, 59);
         QTest::newRow("00 is 2100: no 29 Feb")
             << QStringList{"00", "2", "29", "0", "00"} << QDate() << QTime();
+        QTest::newRow("month 13") << QStringList{"26", "13", "1", "10", "30"} << QDate() << QTime();
+        QTest::newRow("month 13, day 31") << QStringList{"25", "13", "31", "10", "30"} << QDate() << QTime();
         QTest::newRow("year not a number") << QStringList{"a", "6", "1", "10", "30"} << QDate() << QTime();
         QTest::newRow("bad minute") << QStringList{"26", "6", "1", "10", "61"} << QDate() << QTime();
     }

@@ -143,9 +143,11 @@ private slots:
         QVERIFY(TimeNow() == TimeOfDay(8, 5, 9));
         QCOMPARE(CurrentMoment().time().msec(), 999);
         SetClockSource({});
+        // The real clock is back: its reading lies between two of the system's.
         const QDateTime before = QDateTime::currentDateTime();
         const QDateTime read = CurrentMoment();
-        QVERIFY(qAbs(before.msecsTo(read)) < 5000);
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY2(before <= read && read <= after, qPrintable(read.toString(Qt::ISODateWithMs)));
     }
 
     void launchCommand_data()

@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("29 Feb 01") << "01/2/29" << false << none << 0;
         QTest::newRow("31 April") << "99/4/31" << false << none << 0;
         QTest::newRow("month 13") << "1999/13/1" << false << none << 0;
+        QTest::newRow("month 13, two-digit year") << "99/13/1" << false << none << 0;
+        QTest::newRow("month 13, one-digit year") << "5/13/1" << false << none << 0;
+        QTest::newRow("month 13 with a time") << "1999/13/1 8:00" << false << none << 0;
+        QTest::newRow("full-width month 13") << "1999/１３/1" << false << none << 0;
         QTest::newRow("month 0") << "1999/0/1" << false << none << 0;
         QTest::newRow("day 0") << "1999/1/0" << false << none << 0;
         QTest::newRow("year 99 written long") << "0099/1/1" << false << none << 0;

@@ -37,10 +37,10 @@ bool writeFile(const QString &path, const QByteArray &content, bool executable =
 
 // The script writes its working folder, one inherited variable and each
 // argument NUL-separated, then renames the record into place so that a
-// reader never sees half of it.
+// reader never sees half of it. The record's name is the test row's own.
 const QByteArray RecorderScript =
     "#!/bin/sh\n"
-    "record=\"$(dirname \"$0\")/record\"\n"
+    "record=\"$(dirname \"$0\")/$RUNBELL_TEST_RECORD\"\n"
     "printf '%s\\0' \"$(pwd -P)\" \"$RUNBELL_TEST_MARK\" \"$@\" > \"$record.part\"\n"
     "mv \"$record.part\" \"$record\"\n";
 
@@ -109,13 +109,19 @@ class ShellTest : public QObject
     QString record;  // what the recorder (or any copy of it in `dir`) writes
     QString viewerRecord;  // what the document viewer writes
     QList<QPair<WindowHandle, QString>> reports;
+    int rows = 0;
+    QStringList neverWritten;  // records of rows that start nothing, checked at the end
 
     QString workPath(const QString &name) const { return testenv::home().path() + QLatin1Char('/') + name; }
 
-    void clearRecords()
+    // Every row records into files of its own: a start that comes late is
+    // never taken for the next row's, nor lost when that row clears up.
+    void useRecordsOfANewRow()
     {
-        QFile::remove(record);
-        QFile::remove(viewerRecord);
+        const QString name = QStringLiteral("record-%1").arg(++rows);
+        qputenv("RUNBELL_TEST_RECORD", name.toUtf8());
+        record = dir + QLatin1Char('/') + name;
+        viewerRecord = workPath(name);
         reports.clear();
     }
 
@@ -132,7 +138,6 @@ private slots:
         dir = workPath(FolderName);
         QVERIFY(QDir().mkpath(dir));
         script = dir + QStringLiteral("/記録 tool");
-        record = dir + QStringLiteral("/record");
         QVERIFY(writeFile(script, RecorderScript, true));
 
         // The launched program inherits where we are and what we carry.
@@ -154,7 +159,6 @@ private slots:
         // The viewer records into the test's home; the broken one's
         // interpreter does not exist; the missing one's program was removed.
         const QString viewer = workPath(QStringLiteral("viewer"));
-        viewerRecord = workPath(QStringLiteral("record"));
         QVERIFY(writeFile(viewer, RecorderScript, true));
         const QString broken = workPath(QStringLiteral("broken viewer"));
         QVERIFY(writeFile(broken, "#!/no/such/interpreter\n", true));
@@ -169,23 +173,31 @@ private slots:
         QVERIFY(writeFile(failing, "#!/bin/sh\nexit 3\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-failing.desktop"),
                           desktopEntry(failing, "image/bmp;")));
+        // A working folder that does not exist: GIO cannot start it there.
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-nowhere.desktop"),
+                          desktopEntry(viewer, "image/jpeg;") + "Path="
+                              + QFile::encodeName(workPath(QStringLiteral("no such folder"))) + "\n"));
         QVERIFY(writeFile(testenv::configHome() + QStringLiteral("/mimeapps.list"),
                           "[Default Applications]\n"
                           "text/plain=runbell-test-viewer.desktop\n"
                           "application/pdf=runbell-test-viewer.desktop\n"
                           "image/png=runbell-test-missing.desktop\n"
                           "image/gif=runbell-test-broken.desktop\n"
-                          "image/bmp=runbell-test-failing.desktop\n"));
+                          "image/bmp=runbell-test-failing.desktop\n"
+                          "image/jpeg=runbell-test-nowhere.desktop\n"));
 
         installRecordingReporter();
     }
 
-    void init() { clearRecords(); }
+    void init() { useRecordsOfANewRow(); }
 
     void cleanupTestCase()
     {
         SetShellReporter({});
         SetShellOpener({});
+        // Seconds after the refusals: nothing they refused started late.
+        for (const QString &path : neverWritten)
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
     }
 
     // --- Option text into arguments ---------------------------------------
@@ -392,6 +404,11 @@ private slots:
                                             << "オプションが「\\」で終わっています。";
         QTest::newRow("NUL in the option text") << script << QStringLiteral("-a ") + QChar(0) + " \"b"
                                                 << "オプションにNUL文字が含まれています。";
+        const QString photo = dir + QStringLiteral("/写真.jpg");
+        QVERIFY(writeFile(photo, QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11)));
+        QTest::newRow("associated application's folder missing")
+            << photo << ""
+            << "関連付けられたアプリケーションを開始できませんでした。";
     }
 
     void refusedFileIsReported()
@@ -407,6 +424,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!QFile::exists(record));
         QVERIFY(!QFile::exists(viewerRecord));
+        neverWritten << record << viewerRecord;
     }
 
     // Root reads every file; a copy of this test run as the user nobody
@@ -465,7 +483,7 @@ private slots:
         QCOMPARE(out,
                  QStringLiteral("refused\n「%1」を開けません。\nアクセスが許可されていません。").arg(file));
         QTest::qWait(300);
-        QVERIFY(!QFile::exists(open.path() + QStringLiteral("/record")));
+        QVERIFY(!QFile::exists(open.path() + QLatin1Char('/') + qEnvironmentVariable("RUNBELL_TEST_RECORD")));
     }
 
     void noReporterStaysQuiet()

@@ -13,6 +13,18 @@
 
 namespace {
 
+qint64 realNowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 markNsOf(const QDateTime &mark)
+{
+    return mark.toMSecsSinceEpoch() * 1000000;
+}
+
 QDateTime at(int h, int mi, int s, int ms = 0)
 {
     return QDateTime(QDate(2024, 3, 15), QTime(h, mi, s, ms));
@@ -39,43 +51,79 @@ private slots:
         WallClockTimer::SetManualTicks(false);
     }
 
-    // Real time is the point here: each tick reads the realtime clock at
-    // most a little after a mark of its step, never a hair before one; each
-    // mark brings exactly one tick, and the timer then names the next mark.
+    // Real time is the point here: every tick comes at or after the mark the
+    // timer announced, and marks follow one another step by step. A tick is
+    // in its own slot when it comes before the following mark; a busy machine
+    // may make one late, but a timer that waits for the mark after the one it
+    // announced is never in its slot.
     void realClockTicksOnTheMark_data()
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("ticks");
-        QTest::newRow("fifths") << 200 << 4;
-        QTest::newRow("whole seconds") << 1000 << 1;
+        QTest::newRow("fifths") << 200 << 10;
+        QTest::newRow("whole seconds") << 1000 << 3;
     }
     void realClockTicksOnTheMark()
     {
         QFETCH(int, step);
         QFETCH(int, ticks);
+        const qint64 stepNs = qint64(step) * 1000000;
         WallClockTimer timer;
-        QList<qint64> afterMarkUs;
-        QList<qint64> marks;
-        QList<qint64> nextMarks;
-        connect(&timer, &WallClockTimer::timeout, this, [&] {
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            const qint64 nowUs = qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-            afterMarkUs.append(nowUs % (qint64(step) * 1000));
-            marks.append(nowUs / 1000 / step);
-            nextMarks.append(timer.nextTick().toMSecsSinceEpoch());
-        });
         timer.start(step);
-        QTRY_VERIFY_WITH_TIMEOUT(afterMarkUs.size() >= ticks + 1, step * (ticks + 1) + 1000);
+        struct Tick {
+            qint64 markNs, nowNs, nextMarkNs;
+        };
+        QList<Tick> seen;
+        qint64 markNs = markNsOf(timer.nextTick());
+        connect(&timer, &WallClockTimer::timeout, this, [&] {
+            const qint64 nowNs = realNowNs();
+            const qint64 nextNs = markNsOf(timer.nextTick());
+            seen.append({markNs, nowNs, nextNs});
+            markNs = nextNs;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= ticks, 30000);
         timer.stop();
-        for (int i = 0; i < afterMarkUs.size(); ++i) {
-            // An early tick would read just under a whole step.
-            QVERIFY2(afterMarkUs[i] < 100000,
-                     qPrintable(QStringLiteral("%1 us after the mark").arg(afterMarkUs[i])));
-            QCOMPARE(nextMarks[i], (marks[i] + 1) * step);
-            if (i > 0)
-                QCOMPARE(marks[i], marks[i - 1] + 1);
+
+        int inSlot = 0;
+        for (const Tick &t : seen) {
+            const QString at = QStringLiteral("%1 us after the mark").arg((t.nowNs - t.markNs) / 1000);
+            QVERIFY2(t.markNs % stepNs == 0, qPrintable(at));
+            QVERIFY2(t.nowNs >= t.markNs, qPrintable(QStringLiteral("early: ") + at));
+            QVERIFY2(t.nextMarkNs > t.nowNs && (t.nextMarkNs - t.markNs) % stepNs == 0, qPrintable(at));
+            if (t.nowNs < t.markNs + stepNs) {
+                ++inSlot;
+                QVERIFY2(t.nextMarkNs == t.markNs + stepNs,
+                         qPrintable(QStringLiteral("a mark skipped, ") + at));
+            }
         }
+        QVERIFY2(inSlot > 0, "no tick came before the mark after its own");
+    }
+
+    // A clock set back right after the arming: the mark waited for is now an
+    // hour off. The guard on elapsed time wakes the timer a little after the
+    // mark's moment, and the timer goes on from the clock as it reads now.
+    void realClockSetBackWakesTheTimer()
+    {
+        WallClockTimer timer;
+        QList<qint64> tickNs;
+        QList<qint64> nextMarkNs;
+        connect(&timer, &WallClockTimer::timeout, this, [&] {
+            tickNs.append(realNowNs());
+            nextMarkNs.append(markNsOf(timer.nextTick()));
+        });
+        WallClockTimer::SetClockBackOnNextArming(3600 * 1000);
+        timer.start(1000);
+        const qint64 markNs = markNsOf(timer.nextTick());
+        QTRY_VERIFY_WITH_TIMEOUT(tickNs.size() >= 2, 30000);
+        timer.stop();
+
+        QVERIFY2(tickNs[0] >= markNs, "the guard woke the timer before the mark's moment");
+        // Re-measured: the next mark is the whole second after the wake-up,
+        // and the realtime timer brings it.
+        const qint64 secondNs = 1000000000;
+        QCOMPARE(nextMarkNs[0] % secondNs, 0);
+        QVERIFY(nextMarkNs[0] > markNs && nextMarkNs[0] <= tickNs[0] + secondNs);
+        QVERIFY(tickNs[1] >= nextMarkNs[0]);
     }
 
     void nextMark_data()

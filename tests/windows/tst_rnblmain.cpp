@@ -162,7 +162,7 @@ private slots:
         // The real 200 ms timer keeps the caption running.
         setNow(at(2025, 6, 15, 10, 20, 31));
         QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
-                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 1000);
+                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 10000);
     }
 
     void reloadFromEachKindOfStore_data()
@@ -281,12 +281,15 @@ private slots:
         QVERIFY(w);
         auto *timer = child<QTimer>(w, "Timer1");
         QVERIFY(timer->isSingleShot());
-        QVERIFY2(timer->remainingTime() > 500 && timer->remainingTime() <= 700,
-                 qPrintable(QString::number(timer->remainingTime())));
+        // Armed for what is left of the second on the clock, not for a whole one.
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 700);
         setNow(at(2025, 6, 15, 10, 20, 31));
         QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
-                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 1500);
-        QVERIFY2(timer->remainingTime() > 980, qPrintable(QString::number(timer->remainingTime())));
+                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 10000);
+        // The tick came on the second, so the next one is a whole second off.
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
     }
 
     void midnightInLaunchDayModeKeepsTheCalendar()

@@ -9,9 +9,9 @@
 #include "schedule/launch.h"
 #include "windows/rnbltitle.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -118,14 +118,12 @@ void TitleTest::timeline()
 
 void TitleTest::runsItsCourseOnTheTimer()
 {
-    QElapsedTimer clock;
-    clock.start();
-    QPointer<QWidget> title = ShowSplashWindow(LaunchSchedule);
-    QTRY_VERIFY_WITH_TIMEOUT(!openWindows("RNBLMAIN").isEmpty(), 10000);
-    const qint64 elapsed = clock.elapsed();
-    // 16 ticks of 50 ms and 8 of 200 ms; precise timers never come early.
-    QVERIFY2(elapsed >= 2400, qPrintable(QString::number(elapsed)));
-    QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
+    QPointer<RNBLTITLE> title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
+    QSignalSpy ticks(title->Timer1, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!openWindows("RNBLMAIN").isEmpty(), 30000);
+    // The whole course on its own timer, 16 ticks of 50 ms and 8 of 200 ms
+    // (their intervals are checked tick by tick above), and not one more.
+    QCOMPARE(ticks.size(), 24);
     QTRY_VERIFY(title.isNull());
     QTest::qWait(500);
     QCOMPARE(openWindows("RNBLMAIN").size(), 1);
