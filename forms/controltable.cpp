@@ -59,8 +59,7 @@ void placeControl(QWidget *control, const ControlSpec &spec)
         control->setFont(font(spec.face));
 }
 
-template <>
-QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec)
+template <> QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec)
 {
     QLabel *result = label(parent, spec.name.toString(), spec.caption.toString(), rectOf(spec),
                            font(spec.face), spec.look & AutoSize);
@@ -69,8 +68,7 @@ QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec)
     return result;
 }
 
-template <>
-MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlSpec &spec)
+template <> MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlSpec &spec)
 {
     auto *box = new MaskEdBox(parent);
     placeControl(box, spec);

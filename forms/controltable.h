@@ -46,8 +46,7 @@ struct ControlSpec {
 
 // Makes the controls of the rows on the surface (or in its frame), in order.
 void placeControls(QWidget &window, QWidget *surface, const ControlSpec *rows, std::size_t count);
-template <std::size_t N>
-void placeControls(QWidget &window, QWidget *surface, const ControlSpec (&rows)[N])
+template <std::size_t N> void placeControls(QWidget &window, QWidget *surface, const ControlSpec (&rows)[N])
 {
     placeControls(window, surface, rows, N);
 }
@@ -58,30 +57,24 @@ void placeControl(QWidget *control, const ControlSpec &spec);
 // Makes the control a row describes. Buttons, frames and text boxes take
 // their caption as they are made; labels and entry boxes have makers of
 // their own.
-template <typename Control>
-Control *makeControl(QWidget *parent, const ControlSpec &spec)
+template <typename Control> Control *makeControl(QWidget *parent, const ControlSpec &spec)
 {
     auto *control = new Control(spec.caption.toString(), parent);
     placeControl(control, spec);
     return control;
 }
-template <>
-QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec);
-template <>
-MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlSpec &spec);
+template <> QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec);
+template <> MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlSpec &spec);
 
 namespace detail {
-template <typename>
-struct MemberOf;
-template <typename Window, typename Control>
-struct MemberOf<Control *Window::*> {
+template <typename> struct MemberOf;
+template <typename Window, typename Control> struct MemberOf<Control * Window::*> {
     using WindowType = Window;
     using ControlType = Control;
 };
 }  // namespace detail
 
-template <auto Member>
-QWidget *into(QWidget &window, QWidget *parent, const ControlSpec &spec)
+template <auto Member> QWidget *into(QWidget &window, QWidget *parent, const ControlSpec &spec)
 {
     using Of = detail::MemberOf<decltype(Member)>;
     auto *control = makeControl<typename Of::ControlType>(parent, spec);
