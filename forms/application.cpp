@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <iterator>
+#include <memory>
 
 namespace forms {
 
@@ -59,13 +60,13 @@ void installQtTranslation()
     const QString name = QStringLiteral("qtbase_ja");
     if (qApp->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
         return;  // already in place
-    auto *translator = new QTranslator(qApp);
+    auto loaded = std::make_unique<QTranslator>();
+    if (!loaded->load(japanese(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;  // not installed: Qt's texts stay English, nothing else changes
+    QTranslator *translator = loaded.release();
+    translator->setParent(qApp);
     translator->setObjectName(name);
-    if (!translator->load(japanese(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;  // not installed: Qt's texts stay English, nothing else changes
-        return;
-    }
     QCoreApplication::installTranslator(translator);
     // Installed last, asked first.
     QCoreApplication::installTranslator(new MissingQtTexts(translator));

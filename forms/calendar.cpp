@@ -56,14 +56,14 @@ MonthCalendar::MonthCalendar(QWidget *parent) : QCalendarWidget(parent)
     saturday.setForeground(QColor(0, 0, 192));
     setWeekdayTextFormat(Qt::Saturday, saturday);
 
-    m_view = findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
-    if (m_view) {
-        m_view->installEventFilter(this);
-        m_view->viewport()->installEventFilter(this);
+    dayGrid = findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (dayGrid) {
+        dayGrid->installEventFilter(this);
+        dayGrid->viewport()->installEventFilter(this);
         // Built on the application's style by name, as a proxy owns its base.
         auto *style = new SelectedDayOnlyStyle(QApplication::style()->name());
         style->setParent(this);
-        m_view->setStyle(style);
+        dayGrid->setStyle(style);
     }
     putYearBeforeMonth();
     nameForScreenReaders();
@@ -74,7 +74,7 @@ MonthCalendar::MonthCalendar(QWidget *parent) : QCalendarWidget(parent)
     // Wired after the set-up above, which may already report a selection.
     connect(this, &QCalendarWidget::selectionChanged, this, &MonthCalendar::onSelectionChanged);
     connect(this, &QCalendarWidget::clicked, this, [this] {
-        m_inMouseRelease = false;
+        inMouseRelease = false;
         picked();
     });
     connect(this, &QCalendarWidget::activated, this, [this] { picked(); });
@@ -97,15 +97,15 @@ DateTime MonthCalendar::calendarDate() const
 
 void MonthCalendar::setCalendarDate(DateTime date)
 {
-    ++m_settingByProgram;
+    ++settingByProgram;
     setSelectedDate(CalendarDateOf(date));
-    --m_settingByProgram;
+    --settingByProgram;
 }
 
 void MonthCalendar::setCalendarColour(const QColor &colour)
 {
-    m_colour = colour;
-    ++m_settingByProgram;
+    tint = colour;
+    ++settingByProgram;
     // The navigation bar takes the highlight colour of the calendar's
     // palette, and the selected day is drawn in it too: one colour tints both.
     QPalette pal = palette();
@@ -120,7 +120,7 @@ void MonthCalendar::setCalendarColour(const QColor &colour)
         bar->setPalette(barPal);
         bar->setAutoFillBackground(true);
     }
-    --m_settingByProgram;
+    --settingByProgram;
 }
 
 bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
@@ -129,10 +129,10 @@ bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
     // clicked; only the second counts, so one click is one pick.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::KeyPress: m_inMouseRelease = false; break;
+    case QEvent::KeyPress: inMouseRelease = false; break;
     case QEvent::MouseButtonRelease:
-        if (m_view && watched == m_view->viewport())
-            m_inMouseRelease = true;
+        if (dayGrid && watched == dayGrid->viewport())
+            inMouseRelease = true;
         break;
     default: break;
     }
@@ -141,7 +141,7 @@ bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)
 
 void MonthCalendar::onSelectionChanged()
 {
-    if (m_settingByProgram > 0 || m_inMouseRelease)
+    if (settingByProgram > 0 || inMouseRelease)
         return;
     picked();
 }
@@ -173,8 +173,8 @@ void MonthCalendar::putYearBeforeMonth()
 void MonthCalendar::nameForScreenReaders()
 {
     setAccessibleName(QStringLiteral("カレンダー"));
-    if (m_view)
-        m_view->setAccessibleName(QStringLiteral("カレンダー"));
+    if (dayGrid)
+        dayGrid->setAccessibleName(QStringLiteral("カレンダー"));
     const struct {
         const char *object;
         const char *name;
@@ -193,17 +193,17 @@ void MonthCalendar::nameForScreenReaders()
 // changed: the page would show a day as chosen that is not.
 void MonthCalendar::markSelectedDayOnly()
 {
-    if (!m_view || !m_view->selectionModel())
+    if (!dayGrid || !dayGrid->selectionModel())
         return;
     const QDate selected = selectedDate();
     if (selected.year() == yearShown() && selected.month() == monthShown()) {
         // Back on the selected date's page: mark that day again (a page
         // turned through a shorter month may have moved the cursor off it).
-        ++m_settingByProgram;
+        ++settingByProgram;
         setSelectedDate(selected);
-        --m_settingByProgram;
+        --settingByProgram;
     } else {
-        m_view->selectionModel()->clearSelection();
+        dayGrid->selectionModel()->clearSelection();
     }
 }
 

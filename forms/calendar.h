@@ -40,11 +40,11 @@ public:
     DateTime calendarDate() const;
     void setCalendarDate(DateTime date);
 
-    QColor calendarColour() const { return m_colour; }
+    QColor calendarColour() const { return tint; }
     void setCalendarColour(const QColor &colour);
 
     // The grid of days, for tests that click it.
-    QTableView *dayView() const { return m_view; }
+    QTableView *dayView() const { return dayGrid; }
 
 signals:
     void DatePicked(short &unused);
@@ -60,8 +60,8 @@ private:
     void nameForScreenReaders();
     void markSelectedDayOnly();
 
-    QTableView *m_view = nullptr;
-    QColor m_colour;
-    int m_settingByProgram = 0;
-    bool m_inMouseRelease = false;
+    QTableView *dayGrid = nullptr;
+    QColor tint;
+    int settingByProgram = 0;
+    bool inMouseRelease = false;
 };

@@ -64,14 +64,14 @@ void CommonDialog::setHook(Hook h)
 
 bool CommonDialog::ShowOpen(QWidget *owner)
 {
-    m_fileName.clear();
-    m_fileTitle.clear();
-    const Answer answer = hook() ? hook()(owner, m_flags) : showRealDialog(owner, m_flags);
+    chosenPath.clear();
+    chosenTitle.clear();
+    const Answer answer = hook() ? hook()(owner, dialogFlags) : showRealDialog(owner, dialogFlags);
     if (!answer.shown)
         return false;
     if (answer.path.isEmpty())
         return true;
-    m_fileName = answer.path;
-    m_fileTitle = QFileInfo(answer.path).fileName();
+    chosenPath = answer.path;
+    chosenTitle = QFileInfo(answer.path).fileName();
     return true;
 }

@@ -21,15 +21,15 @@ public:
     static constexpr int PathMustExist = 0x800;
     static constexpr int FileMustExist = 0x1000;
 
-    void setFlags(int flags) { m_flags = flags; }
-    int flags() const { return m_flags; }
+    void setFlags(int flags) { dialogFlags = flags; }
+    int flags() const { return dialogFlags; }
 
     // Shows the dialog and waits for the user. False when the dialog could
     // not be shown at all: an error for the caller, distinct from a cancel.
     bool ShowOpen(QWidget *owner);
 
-    QString fileName() const { return m_fileName; }
-    QString fileTitle() const { return m_fileTitle; }
+    QString fileName() const { return chosenPath; }
+    QString fileTitle() const { return chosenTitle; }
 
     // What a replacement dialog answers: whether it was shown, and the path
     // chosen (empty for a cancel).
@@ -42,7 +42,7 @@ public:
     static void setHook(Hook hook);
 
 private:
-    int m_flags = 0;
-    QString m_fileName;
-    QString m_fileTitle;
+    int dialogFlags = 0;
+    QString chosenPath;
+    QString chosenTitle;
 };

@@ -96,6 +96,16 @@ QFont font(const QString &face, double points, bool bold, bool underline)
     return result;
 }
 
+QFont font(const FaceSpec &spec)
+{
+    if (spec.face == FaceSpec::Window)
+        return QFont();
+    const QString &face = spec.face == FaceSpec::Gothic ? faces::Gothic
+        : spec.face == FaceSpec::PGothic                ? faces::PGothic
+                                                        : faces::PMincho;
+    return font(face, spec.points, spec.bold, spec.underline);
+}
+
 void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips, const WindowKind &kind)
 {
     Qt::WindowFlags flags = window->windowType() == Qt::Widget ? Qt::Window : window->windowType();

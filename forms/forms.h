@@ -60,6 +60,17 @@ QColor colour(quint32 value);
 // Font by face name ("ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝") and points.
 QFont font(const QString &face, double points, bool bold = false, bool underline = false);
 
+// A face and its size as a table of controls gives it; the window's own face
+// where the table names none.
+struct FaceSpec {
+    enum Face { Window, Gothic, PGothic, PMincho } face = Window;
+    double points = 0;
+    bool bold = false;
+    bool underline = false;
+};
+constexpr FaceSpec WindowFace{};
+QFont font(const FaceSpec &spec);  // a default font for the window's face
+
 // Window kinds.
 struct WindowKind {
     bool minimiseButton = false;

@@ -22,20 +22,20 @@ MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent)
 
 QString MaskEdBox::boxText() const
 {
-    return m_editing ? QLineEdit::text() : m_text;
+    return editing ? QLineEdit::text() : ownText;
 }
 
 void MaskEdBox::setBoxText(const QString &text)
 {
-    m_text = text.left(maxLength());
+    ownText = text.left(maxLength());
     showText();
 }
 
 void MaskEdBox::setDisplayFormat(const QString &format)
 {
-    if (m_editing)
-        m_text = QLineEdit::text();
-    m_format = format;
+    if (editing)
+        ownText = QLineEdit::text();
+    maskFormat = format;
     showText();
 }
 
@@ -49,7 +49,7 @@ QString MaskEdBox::formatted(const QString &text, const QString &format)
 
 void MaskEdBox::showText()
 {
-    QLineEdit::setText(m_editing ? m_text : formatted(m_text, m_format));
+    QLineEdit::setText(editing ? ownText : formatted(ownText, maskFormat));
 }
 
 void MaskEdBox::keyPressEvent(QKeyEvent *event)
@@ -82,10 +82,10 @@ void MaskEdBox::keyPressEvent(QKeyEvent *event)
 
 void MaskEdBox::focusInEvent(QFocusEvent *event)
 {
-    if (!m_editing) {
-        m_editing = true;
+    if (!editing) {
+        editing = true;
         // The raw text goes in before the base selects it for a Tab entry.
-        QLineEdit::setText(m_text);
+        QLineEdit::setText(ownText);
     }
     QLineEdit::focusInEvent(event);
 }
@@ -93,10 +93,10 @@ void MaskEdBox::focusInEvent(QFocusEvent *event)
 void MaskEdBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (staysInBox(event->reason()) || !m_editing)
+    if (staysInBox(event->reason()) || !editing)
         return;
-    m_text = QLineEdit::text();
-    m_editing = false;
+    ownText = QLineEdit::text();
+    editing = false;
     showText();
     emit LostFocus();
 }

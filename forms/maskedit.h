@@ -21,7 +21,7 @@ public:
     void setBoxText(const QString &text);
 
     void setDisplayFormat(const QString &format);
-    QString displayFormat() const { return m_format; }
+    QString displayFormat() const { return maskFormat; }
 
     // What the format makes of a text while the box is not being edited.
     static QString formatted(const QString &text, const QString &format);
@@ -43,7 +43,7 @@ protected:
 private:
     void showText();
 
-    QString m_text;
-    QString m_format = QStringLiteral("##");
-    bool m_editing = false;
+    QString ownText;
+    QString maskFormat = QStringLiteral("##");
+    bool editing = false;
 };

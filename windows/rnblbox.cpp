@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "rnblbox.h"
 
+#include "forms/controltable.h"
 #include "forms/forms.h"
 #include "forms/minimisedstate.h"
 #include "forms/pictures.h"
@@ -19,8 +20,6 @@
 namespace {
 
 using namespace forms::colours;
-using forms::faces::Gothic;
-using forms::faces::PGothic;
 
 void setTextColour(QWidget *widget, quint32 value)
 {
@@ -67,44 +66,47 @@ RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent) : QWidget(pare
     createControls();
 }
 
+namespace {
+
+// The faces of the window's controls.
+using forms::FaceSpec;
+constexpr FaceSpec Title{FaceSpec::PGothic, 12, true, true};
+constexpr FaceSpec PGothicBold{FaceSpec::PGothic, 12, true};
+constexpr FaceSpec GothicBold{FaceSpec::Gothic, 12, true};
+constexpr FaceSpec Message{FaceSpec::PGothic, 9.75};
+
+}  // namespace
+
 void RNBLBOX::createControls()
 {
     // The caption changes every second (a clock, or the countdown when
     // minimised): a screen reader gets a name that stays.
     setAccessibleName(QStringLiteral("RUNBELL タイマー起動中"));
-    const QFont title = forms::font(PGothic, 12, true, true);
-    const QFont pgothicBold = forms::font(PGothic, 12, true);
-    const QFont gothicBold = forms::font(Gothic, 12, true);
-
-    Label3 = forms::label(this, QStringLiteral("Label3"), QStringLiteral("タイマー起動中"),
-                          forms::twipsRect(1320, 120, 1815, 255), title, false);
-    setTextColour(Label3, ButtonText);
-    Label2 = forms::label(this, QStringLiteral("Label2"), QStringLiteral("現在日時:"),
-                          forms::twipsRect(120, 480, 1095, 240), pgothicBold, true);
-    Label4_3 = forms::label(this, QStringLiteral("Label4_3"), QString(),
-                            forms::twipsRect(1320, 480, 1890, 240), gothicBold, true);
+    using forms::AutoSize;
+    using forms::Centred;
+    using forms::into;
+    using forms::Plain;
+    using W = RNBLBOX;
+    // The member that keeps the control, name, caption, rectangle in twips,
+    // face, look, fore and back colour.
+    static const forms::ControlSpec controls[] = {
+        {into<&W::Label3>, u"Label3", u"タイマー起動中", 1320, 120, 1815, 255, Title, Plain, ButtonText},
+        {into<&W::Label2>, u"Label2", u"現在日時:", 120, 480, 1095, 240, PGothicBold, AutoSize},
+        {into<&W::Label4_3>, u"Label4_3", {}, 1320, 480, 1890, 240, GothicBold, AutoSize},
+        {into<&W::Label4_0>, u"Label4_0", {}, 3240, 480, 945, 240, PGothicBold, AutoSize},
+        {into<&W::Label4_5>, u"Label4_5", u"起動日時:", 120, 720, 1170, 240, GothicBold, AutoSize},
+        {into<&W::Label4_2>, u"Label4_2", {}, 1320, 720, 1890, 240, GothicBold, AutoSize},
+        {into<&W::Label4_1>, u"Label4_1", {}, 3240, 720, 945, 240, PGothicBold, AutoSize},
+        {into<&W::Label1>, u"Label1", {}, 0, 960, 4335, 495, Message, Centred, Red, White},
+        {into<&W::Command1>, u"Command1", u"ｷｬﾝｾﾙ", 1440, 1560, 1455, 375, forms::WindowFace},
+    };
+    forms::placeControls(*this, this, controls);
     // The times in the IPA face would end on the window's right border at the
     // layout's place: they keep the layout's 120-twip margin there, as the
     // texts do on the left, at a place that fits the widest time.
-    const double timeLeft = qMin(3240.0, 4320.0 - 120.0 - widestTimeTwips(pgothicBold));
-    Label4_0 = forms::label(this, QStringLiteral("Label4_0"), QString(),
-                            forms::twipsRect(timeLeft, 480, 945, 240), pgothicBold, true);
-    Label4_5 = forms::label(this, QStringLiteral("Label4_5"), QStringLiteral("起動日時:"),
-                            forms::twipsRect(120, 720, 1170, 240), gothicBold, true);
-    Label4_2 = forms::label(this, QStringLiteral("Label4_2"), QString(),
-                            forms::twipsRect(1320, 720, 1890, 240), gothicBold, true);
-    Label4_1 = forms::label(this, QStringLiteral("Label4_1"), QString(),
-                            forms::twipsRect(timeLeft, 720, 945, 240), pgothicBold, true);
-
-    Label1 = forms::label(this, QStringLiteral("Label1"), QString(), forms::twipsRect(0, 960, 4335, 495),
-                          forms::font(PGothic, 9.75), false);
-    Label1->setAlignment(Qt::AlignCenter);
-    forms::setBackColour(Label1, forms::colour(White));
-    forms::setForeColour(Label1, forms::colour(Red));
-
-    Command1 = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(forms::twipsRect(1440, 1560, 1455, 375));
+    const double timeLeft = qMin(3240.0, 4320.0 - 120.0 - widestTimeTwips(forms::font(PGothicBold)));
+    for (QLabel *time : {Label4_0, Label4_1})
+        time->move(forms::twipsToPixels(timeLeft), time->y());
 
     // The two pictures only hold the icons the minimised window alternates.
     for (int i = 0; i < 2; ++i) {

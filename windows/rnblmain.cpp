@@ -74,7 +74,7 @@ RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, QWidget *parent)
     // A right click on the surface opens the file menu; no other context menu.
     surface->setContextMenuPolicy(Qt::PreventContextMenu);
     setCentralWidget(surface);
-    CommonDialog1 = new CommonDialog;
+    CommonDialog1 = std::make_unique<CommonDialog>();
 
     buildControls();
     buildMenus();
@@ -89,10 +89,8 @@ RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, QWidget *parent)
     forms::setUpWindow(this, 7425, 4320, kind);
 }
 
-RNBLMAIN::~RNBLMAIN()
-{
-    delete CommonDialog1;
-}
+// Here, where the dialog's type is complete.
+RNBLMAIN::~RNBLMAIN() = default;
 
 void RNBLMAIN::wireEvents()
 {

@@ -17,6 +17,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class CommonDialog;
 class MaskEdBox;
 class MonthCalendar;
@@ -80,7 +82,7 @@ public:
     DateTime lastdate = 0;
 
     // The dialog behind MNUKIDO.
-    CommonDialog *commonDialog() const { return CommonDialog1; }
+    CommonDialog *commonDialog() const { return CommonDialog1.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,7 +121,7 @@ private:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     QTimer *Timer1 = nullptr;
-    CommonDialog *CommonDialog1 = nullptr;
+    std::unique_ptr<CommonDialog> CommonDialog1;  // not a widget: owned here, not by a parent
 
     QMenu *MNUFILE = nullptr;
     QMenu *MNUHELP = nullptr;

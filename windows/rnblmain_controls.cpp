@@ -4,6 +4,7 @@
 #include "rnblmain.h"
 
 #include "forms/calendar.h"
+#include "forms/controltable.h"
 #include "forms/filedialog.h"
 #include "forms/forms.h"
 #include "forms/maskedit.h"
@@ -18,23 +19,34 @@
 #include <QTimer>
 
 using namespace forms::colours;
-using forms::faces::Gothic;
-using forms::faces::PGothic;
+using forms::FaceSpec;
 
 namespace {
 
-enum class LabelFont { Heading, Today, Unit, Small };
+// The faces of the window's controls.
+constexpr FaceSpec HeadingFace{FaceSpec::PGothic, 14.25, true};
+constexpr FaceSpec TodayFace{FaceSpec::PGothic, 12, true};
+constexpr FaceSpec UnitFace{FaceSpec::PGothic, 13.5};
+constexpr FaceSpec SmallFace{FaceSpec::PGothic, 9.75, true};
+constexpr FaceSpec BoxFace{FaceSpec::Gothic, 12};
+constexpr FaceSpec FrameFace{FaceSpec::PGothic, 8.25};
+// The window's own 9-point face: left to inherit, the option buttons would
+// take the frame's 8.25-point caption face.
+constexpr FaceSpec OptionFace{FaceSpec::PGothic, 9};
+constexpr FaceSpec TextFace{FaceSpec::PGothic, 9.75};
+constexpr FaceSpec ButtonFace{FaceSpec::Gothic, 9.75};
+
 enum LabelLook { Plain = 0, AutoSize = 1, Grey = 2, Centred = 4 };
 
 // The window's labels: Label1 by index (-1 for the named ones), name,
-// caption, rectangle in twips, font, look.
+// caption, rectangle in twips, face, look.
 struct LabelSpec {
     int index;
     QLabel *RNBLMAIN::*named;
-    const char *name;
-    const char *caption;
+    QStringView name;
+    QStringView caption;
     double left, top, width, height;
-    LabelFont font;
+    FaceSpec face;
     int look;
 };
 
@@ -42,35 +54,32 @@ struct LabelSpec {
 
 void RNBLMAIN::buildLabels()
 {
-    using F = LabelFont;
     static const LabelSpec labels[] = {
-        {2, nullptr, "Label1_2", "今日の日付は", 3000, 120, 1815, 285, F::Heading, AutoSize},
-        {-1, &RNBLMAIN::Label2, "Label2", "1990", 4080, 480, 615, 255, F::Today, Plain},
-        {10, nullptr, "Label1_10", "年", 4680, 480, 255, 255, F::Today, Plain},
-        {-1, &RNBLMAIN::Label3, "Label3", "00", 5160, 480, 375, 255, F::Today, Plain},
-        {11, nullptr, "Label1_11", "月", 5520, 480, 255, 255, F::Today, Plain},
-        {-1, &RNBLMAIN::Label4, "Label4", "00", 6000, 480, 375, 255, F::Today, Plain},
-        {12, nullptr, "Label1_12", "日", 6360, 480, 255, 255, F::Today, Plain},
-        {-1, &RNBLMAIN::Label5, "Label5", "（月）", 6570, 480, 780, 240, F::Today, AutoSize | Centred},
-        {14, nullptr, "Label1_14", "起動時間は", 3000, 960, 1515, 285, F::Heading, AutoSize},
-        {6, nullptr, "Label1_6", "日付設定", 3000, 1440, 1035, 240, F::Today, AutoSize | Grey},
-        {5, nullptr, "Label1_5", "年", 4680, 1440, 255, 255, F::Unit, Plain},
-        {4, nullptr, "Label1_4", "月", 5520, 1440, 255, 255, F::Unit, Plain},
-        {3, nullptr, "Label1_3", "日", 6360, 1440, 255, 255, F::Unit, Plain},
-        {8, nullptr, "Label1_8", "（月）", 6600, 1440, 645, 270, F::Unit, AutoSize | Centred},
-        {7, nullptr, "Label1_7", "時刻設定", 3000, 2040, 1035, 240, F::Today, AutoSize | Grey},
-        {0, nullptr, "Label1_0", "時", 5520, 2040, 270, 270, F::Unit, AutoSize},
-        {1, nullptr, "Label1_1", "分", 6360, 2040, 270, 270, F::Unit, AutoSize},
-        {9, nullptr, "Label1_9", "(24H)", 6600, 2040, 675, 270, F::Unit, AutoSize},
-        {15, nullptr, "Label1_15", "起動ファイル名", 5160, 2520, 1485, 195, F::Small, AutoSize | Grey},
-        {13, nullptr, "Label1_13", "起動オプション", 5160, 3120, 1485, 195, F::Small, AutoSize | Grey},
+        {2, nullptr, u"Label1_2", u"今日の日付は", 3000, 120, 1815, 285, HeadingFace, AutoSize},
+        {-1, &RNBLMAIN::Label2, u"Label2", u"1990", 4080, 480, 615, 255, TodayFace, Plain},
+        {10, nullptr, u"Label1_10", u"年", 4680, 480, 255, 255, TodayFace, Plain},
+        {-1, &RNBLMAIN::Label3, u"Label3", u"00", 5160, 480, 375, 255, TodayFace, Plain},
+        {11, nullptr, u"Label1_11", u"月", 5520, 480, 255, 255, TodayFace, Plain},
+        {-1, &RNBLMAIN::Label4, u"Label4", u"00", 6000, 480, 375, 255, TodayFace, Plain},
+        {12, nullptr, u"Label1_12", u"日", 6360, 480, 255, 255, TodayFace, Plain},
+        {-1, &RNBLMAIN::Label5, u"Label5", u"（月）", 6570, 480, 780, 240, TodayFace, AutoSize | Centred},
+        {14, nullptr, u"Label1_14", u"起動時間は", 3000, 960, 1515, 285, HeadingFace, AutoSize},
+        {6, nullptr, u"Label1_6", u"日付設定", 3000, 1440, 1035, 240, TodayFace, AutoSize | Grey},
+        {5, nullptr, u"Label1_5", u"年", 4680, 1440, 255, 255, UnitFace, Plain},
+        {4, nullptr, u"Label1_4", u"月", 5520, 1440, 255, 255, UnitFace, Plain},
+        {3, nullptr, u"Label1_3", u"日", 6360, 1440, 255, 255, UnitFace, Plain},
+        {8, nullptr, u"Label1_8", u"（月）", 6600, 1440, 645, 270, UnitFace, AutoSize | Centred},
+        {7, nullptr, u"Label1_7", u"時刻設定", 3000, 2040, 1035, 240, TodayFace, AutoSize | Grey},
+        {0, nullptr, u"Label1_0", u"時", 5520, 2040, 270, 270, UnitFace, AutoSize},
+        {1, nullptr, u"Label1_1", u"分", 6360, 2040, 270, 270, UnitFace, AutoSize},
+        {9, nullptr, u"Label1_9", u"(24H)", 6600, 2040, 675, 270, UnitFace, AutoSize},
+        {15, nullptr, u"Label1_15", u"起動ファイル名", 5160, 2520, 1485, 195, SmallFace, AutoSize | Grey},
+        {13, nullptr, u"Label1_13", u"起動オプション", 5160, 3120, 1485, 195, SmallFace, AutoSize | Grey},
     };
-    const QFont fonts[] = {forms::font(PGothic, 14.25, true), forms::font(PGothic, 12, true),
-                           forms::font(PGothic, 13.5), forms::font(PGothic, 9.75, true)};
     for (const LabelSpec &spec : labels) {
-        QLabel *label = forms::label(surface, QString::fromUtf8(spec.name), QString::fromUtf8(spec.caption),
+        QLabel *label = forms::label(surface, spec.name.toString(), spec.caption.toString(),
                                      forms::twipsRect(spec.left, spec.top, spec.width, spec.height),
-                                     fonts[int(spec.font)], spec.look & AutoSize);
+                                     forms::font(spec.face), spec.look & AutoSize);
         if (spec.look & Grey)
             forms::setBackColour(label, forms::colour(LightGrey));
         if (spec.look & Centred)
@@ -81,77 +90,32 @@ void RNBLMAIN::buildLabels()
 
 void RNBLMAIN::buildControls()
 {
-    using forms::font;
-    using forms::twipsRect;
-
     Calendar1 = new MonthCalendar(surface);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
-    Calendar1->setGeometry(twipsRect(120, 120, 2775, 3495));
+    Calendar1->setGeometry(forms::twipsRect(120, 120, 2775, 3495));
     buildLabels();
 
-    auto box = [this](const QString &name, QRect rect, const QString &format) {
-        auto *b = new MaskEdBox(surface);
-        b->setObjectName(name);
-        b->setGeometry(rect);
-        b->setFont(forms::font(Gothic, 12));
-        b->setTextMargins(0, 0, 0, 0);
-        b->setDisplayFormat(format);
-        return b;
+    // The member that keeps the control, name, caption (an entry box's
+    // display format), rectangle in twips, face, look, fore and back colour.
+    using W = RNBLMAIN;
+    using forms::Disabled;
+    using forms::InFrame;
+    using forms::into;
+    static const forms::ControlSpec controls[] = {
+        {into<&W::MaskEdBox1>, u"MaskEdBox1", u"##", 4200, 1320, 375, 375, BoxFace},
+        {into<&W::MaskEdBox2>, u"MaskEdBox2", u"##", 5040, 1320, 375, 375, BoxFace},
+        {into<&W::MaskEdBox3>, u"MaskEdBox3", u"##", 5880, 1320, 375, 375, BoxFace},
+        {into<&W::MaskEdBox4>, u"MaskEdBox4", u"##", 5040, 1920, 375, 375, BoxFace},
+        {into<&W::MaskEdBox5>, u"MaskEdBox5", u"00", 5880, 1920, 375, 375, BoxFace},
+        {into<&W::Frame2>, u"Frame2", u"カレンダーコントロール", 3000, 2640, 2055, 975, FrameFace},
+        {into<&W::Option3>, u"Option3", u"今日の日付を表示", 120, 240, 1815, 255, OptionFace, InFrame, Navy},
+        {into<&W::Option4>, u"Option4", u"起動日を表示", 120, 600, 1695, 255, OptionFace, InFrame, Maroon},
+        {into<&W::Text2>, u"Text2", u"Text2", 5160, 2760, 2055, 285, TextFace, Disabled, {}, ButtonShadow},
+        {into<&W::Text1>, u"Text1", u"Text1", 5160, 3360, 2055, 285, TextFace},
+        {into<&W::Command1>, u"Command1", u"タイマー起動", 3240, 3840, 1575, 375, ButtonFace},
+        {into<&W::Command2>, u"Command2", u"終  了", 5280, 3840, 1575, 375, ButtonFace},
     };
-    MaskEdBox1 = box("MaskEdBox1", twipsRect(4200, 1320, 375, 375), "##");
-    MaskEdBox2 = box("MaskEdBox2", twipsRect(5040, 1320, 375, 375), "##");
-    MaskEdBox3 = box("MaskEdBox3", twipsRect(5880, 1320, 375, 375), "##");
-    MaskEdBox4 = box("MaskEdBox4", twipsRect(5040, 1920, 375, 375), "##");
-    MaskEdBox5 = box("MaskEdBox5", twipsRect(5880, 1920, 375, 375), "00");
-
-    Frame2 = new QGroupBox(QStringLiteral("カレンダーコントロール"), surface);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(3000, 2640, 2055, 975));
-    Frame2->setFont(font(PGothic, 8.25));
-    Option3 = new QRadioButton(QStringLiteral("今日の日付を表示"), Frame2);
-    Option3->setObjectName(QStringLiteral("Option3"));
-    Option3->setGeometry(twipsRect(120, 240, 1815, 255));
-    // The window's own 9-point face: left to inherit, the buttons would take
-    // the frame's 8.25-point caption face.
-    Option3->setFont(font(PGothic, 9));
-    forms::setForeColour(Option3, forms::colour(Navy));
-    // The frame's caption and top line take more height in the IPA face than
-    // the layout gives them: the first button goes just below, not through.
-    if (Option3->y() < Frame2->contentsRect().top())
-        Option3->move(Option3->x(), Frame2->contentsRect().top());
-    Option4 = new QRadioButton(QStringLiteral("起動日を表示"), Frame2);
-    Option4->setObjectName(QStringLiteral("Option4"));
-    Option4->setGeometry(twipsRect(120, 600, 1695, 255));
-    Option4->setFont(font(PGothic, 9));
-    forms::setForeColour(Option4, forms::colour(Maroon));
-
-    Text2 = new QLineEdit(QStringLiteral("Text2"), surface);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(5160, 2760, 2055, 285));
-    Text2->setFont(font(PGothic, 9.75));
-    Text2->setEnabled(false);
-    {
-        QPalette pal = Text2->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            pal.setColor(group, QPalette::Base, forms::colour(ButtonShadow));
-        // The greyed text of a disabled box all but vanishes on the shadow
-        // grey; the file name has to stay readable.
-        pal.setColor(QPalette::Disabled, QPalette::Text, forms::colour(ButtonText));
-        Text2->setPalette(pal);
-    }
-    Text1 = new QLineEdit(QStringLiteral("Text1"), surface);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(5160, 3360, 2055, 285));
-    Text1->setFont(font(PGothic, 9.75));
-
-    Command1 = new QPushButton(QStringLiteral("タイマー起動"), surface);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(3240, 3840, 1575, 375));
-    Command1->setFont(font(Gothic, 9.75));
-    Command2 = new QPushButton(QStringLiteral("終  了"), surface);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(5280, 3840, 1575, 375));
-    Command2->setFont(font(Gothic, 9.75));
+    forms::placeControls(*this, surface, controls);
     // Enter presses the focused button, as on the desktop this window
     // comes from.
     Command1->setAutoDefault(true);
@@ -175,15 +139,15 @@ void RNBLMAIN::nameForScreenReaders()
     const struct {
         QWidget *control;
         QLabel *label;
-        const char *name;
+        QStringView name;
     } named[] = {
-        {MaskEdBox1, Label1[5], "起動日 年"},   {MaskEdBox2, Label1[4], "起動日 月"},
-        {MaskEdBox3, Label1[3], "起動日 日"},   {MaskEdBox4, Label1[0], "起動時刻 時"},
-        {MaskEdBox5, Label1[1], "起動時刻 分"}, {Text2, Label1[15], "起動ファイル名"},
-        {Text1, Label1[13], "起動オプション"},
+        {MaskEdBox1, Label1[5], u"起動日 年"},   {MaskEdBox2, Label1[4], u"起動日 月"},
+        {MaskEdBox3, Label1[3], u"起動日 日"},   {MaskEdBox4, Label1[0], u"起動時刻 時"},
+        {MaskEdBox5, Label1[1], u"起動時刻 分"}, {Text2, Label1[15], u"起動ファイル名"},
+        {Text1, Label1[13], u"起動オプション"},
     };
     for (const auto &entry : named) {
-        entry.control->setAccessibleName(QString::fromUtf8(entry.name));
+        entry.control->setAccessibleName(entry.name.toString());
         entry.label->setBuddy(entry.control);
     }
 }

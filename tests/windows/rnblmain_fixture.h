@@ -97,11 +97,12 @@ public:
         bool hasCancel;
     };
 
-    explicit MessageAnswerer(std::vector<QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
+    explicit MessageAnswerer(std::vector<QMessageBox::StandardButton> answers)
+        : plannedAnswers(std::move(answers))
     {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] { answer(); });
-        m_timer.start();
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [this] { answer(); });
+        poll.start();
     }
 
     QList<Seen> seen;
@@ -117,14 +118,14 @@ private:
     void answer()
     {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == m_last)
+        if (!box || box == lastBox)
             return;
-        m_last = box;
+        lastBox = box;
         seen.append(
             {box->text(), box->windowTitle(), box->icon(), box->button(QMessageBox::Cancel) != nullptr});
-        const auto button = m_answers.empty()
+        const auto button = plannedAnswers.empty()
             ? QMessageBox::Ok
-            : m_answers[std::min(size_t(seen.size() - 1), m_answers.size() - 1)];
+            : plannedAnswers[std::min(size_t(seen.size() - 1), plannedAnswers.size() - 1)];
         QAbstractButton *target = box->button(button);
         if (!target)
             target = box->button(QMessageBox::Ok);
@@ -132,9 +133,9 @@ private:
         QTimer::singleShot(0, target, [target] { target->click(); });
     }
 
-    std::vector<QMessageBox::StandardButton> m_answers;
-    QPointer<QMessageBox> m_last;
-    QTimer m_timer;
+    std::vector<QMessageBox::StandardButton> plannedAnswers;
+    QPointer<QMessageBox> lastBox;
+    QTimer poll;
 };
 
 // Opens the main window on the given schedule, as the title window does.

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Controls from a table. A window lists its controls one row each, as its
+// layout is written down: the member that keeps the control, its name and
+// caption, its rectangle in twips, its face, how it looks, its colours.
+// placeControls makes them in the order of the rows.
+//
+//     {into<&RNBLBOX::Command1>, u"Command1", u"ｷｬﾝｾﾙ", 1440, 1560, 1455, 375, WindowFace},
+//
+// The kind of control is the type of the member: a QLabel* member gets a
+// label, a MaskEdBox* member an entry box, and so on.
+
+#include "forms/forms.h"
+
+#include <QStringView>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <optional>
+
+class MaskEdBox;
+class QLabel;
+class QWidget;
+
+namespace forms {
+
+enum ControlLook {
+    Plain = 0,
+    AutoSize = 1,  // a label takes the size of its text
+    Centred = 2,  // a label centres its text
+    Disabled = 4,  // shown, but cannot be used or focused
+    InFrame = 8,  // inside the frame made last before it; the rectangle is the frame's
+};
+
+struct ControlSpec {
+    // Makes the control and keeps it in its member of the window: into<&Window::Member>.
+    QWidget *(*make)(QWidget &window, QWidget *parent, const ControlSpec &spec);
+    QStringView name;
+    QStringView caption;  // an entry box's display format
+    double left, top, width, height;
+    FaceSpec face;
+    int look = Plain;
+    std::optional<quint32> fore = std::nullopt;  // &H00BBGGRR& or a system colour
+    std::optional<quint32> back = std::nullopt;
+};
+
+// Makes the controls of the rows on the surface (or in its frame), in order.
+void placeControls(QWidget &window, QWidget *surface, const ControlSpec *rows, std::size_t count);
+template <std::size_t N> void placeControls(QWidget &window, QWidget *surface, const ControlSpec (&rows)[N])
+{
+    placeControls(window, surface, rows, N);
+}
+
+// Names a control made by hand, and gives it its rectangle and its face.
+void placeControl(QWidget *control, const ControlSpec &spec);
+
+// Makes the control a row describes. Buttons, frames and text boxes take
+// their caption as they are made; labels and entry boxes have makers of
+// their own.
+template <typename Control> Control *makeControl(QWidget *parent, const ControlSpec &spec)
+{
+    auto *control = new Control(spec.caption.toString(), parent);
+    placeControl(control, spec);
+    return control;
+}
+template <> QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec);
+template <> MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlSpec &spec);
+
+namespace detail {
+template <typename> struct MemberOf;
+template <typename Window, typename Control> struct MemberOf<Control * Window::*> {
+    using WindowType = Window;
+    using ControlType = Control;
+};
+}  // namespace detail
+
+template <auto Member> QWidget *into(QWidget &window, QWidget *parent, const ControlSpec &spec)
+{
+    using Of = detail::MemberOf<decltype(Member)>;
+    auto *control = makeControl<typename Of::ControlType>(parent, spec);
+    static_cast<typename Of::WindowType &>(window).*Member = control;
+    return control;
+}
+
+}  // namespace forms
