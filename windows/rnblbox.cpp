@@ -6,6 +6,7 @@
 #include "forms/pictures.h"
 #include "forms/placement.h"
 #include "rnblmain.h"
+#include "schedule/launchclaim.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 
@@ -219,11 +220,16 @@ void RNBLBOX::launchFile()
     const LaunchScheduleRecord &schedule = LaunchSchedule;
     setCaption(LaunchCommand(schedule) + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
-    IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
-    // The launched program exists now but still waits for a processor; on a
-    // busy machine the closing, and the end of the program that follows,
-    // would take one from it. Stepping aside for a moment lets it start first.
-    QThread::msleep(LaunchHeadStartMs);
+    // Other copies may count down to this very launch: the one that claims
+    // it launches, the others close just as if they had.
+    if (ClaimLaunch(schedule) == ClaimOutcome::Launch) {
+        IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
+        // The launched program exists now but still waits for a processor;
+        // on a busy machine the closing, and the end of the program that
+        // follows, would take one from it. Stepping aside for a moment lets
+        // it start first.
+        QThread::msleep(LaunchHeadStartMs);
+    }
     if (self)
         close();
 }
