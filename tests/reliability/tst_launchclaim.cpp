@@ -130,7 +130,8 @@ class TestLaunchClaim : public QObject
         if (!thisBoot)
             stamp.bootId = "00000000-0000-4000-8000-000000000000";
         stamp.sinceBootMs -= ageMs;
-        QVERIFY(writeFile(runtimeFolder() + QLatin1Char('/') + LaunchClaimName(schedule), ClaimContents(stamp)));
+        QVERIFY(
+            writeFile(runtimeFolder() + QLatin1Char('/') + LaunchClaimName(schedule), ClaimContents(stamp)));
     }
 
 private slots:
@@ -150,17 +151,18 @@ private slots:
         QTest::addColumn<QString>("claimLeft");  // "", "stale", "old"
         QTest::addColumn<int>("expected");
         const QString opt = QStringLiteral("-a \"b c\"");
-        QTest::newRow("same launch in two copies") << QList<QStringList>{copy(opt), copy(opt)} << QString() << 1;
+        QTest::newRow("same launch in two copies")
+            << QList<QStringList>{copy(opt), copy(opt)} << QString() << 1;
         QTest::newRow("same launch in three copies")
             << QList<QStringList>{copy(opt), copy(opt), copy(opt)} << QString() << 1;
-        QTest::newRow("other option text") << QList<QStringList>{copy(opt), copy(opt + QLatin1Char(' '))}
-                                           << QString() << 2;
-        QTest::newRow("other minute") << QList<QStringList>{copy(opt), copy(opt, QStringLiteral("07:31"))}
-                                      << QString() << 2;
-        QTest::newRow("claim from another boot") << QList<QStringList>{copy(opt), copy(opt)}
-                                                 << QStringLiteral("stale") << 1;
-        QTest::newRow("claim from an hour ago") << QList<QStringList>{copy(opt), copy(opt)}
-                                                << QStringLiteral("old") << 1;
+        QTest::newRow("other option text")
+            << QList<QStringList>{copy(opt), copy(opt + QLatin1Char(' '))} << QString() << 2;
+        QTest::newRow("other minute")
+            << QList<QStringList>{copy(opt), copy(opt, QStringLiteral("07:31"))} << QString() << 2;
+        QTest::newRow("claim from another boot")
+            << QList<QStringList>{copy(opt), copy(opt)} << QStringLiteral("stale") << 1;
+        QTest::newRow("claim from an hour ago")
+            << QList<QStringList>{copy(opt), copy(opt)} << QStringLiteral("old") << 1;
     }
     void copiesLaunchEachLaunchOnce()
     {
@@ -168,7 +170,8 @@ private slots:
         QFETCH(QString, claimLeft);
         QFETCH(int, expected);
         if (!claimLeft.isEmpty())
-            placeClaim(scheduleOf(copies[0][0], copies[0][1], copies[0][2]), claimLeft == QLatin1String("old"),
+            placeClaim(scheduleOf(copies[0][0], copies[0][1], copies[0][2]),
+                       claimLeft == QLatin1String("old"),
                        claimLeft == QLatin1String("old") ? 3600 * 1000 : 0);
         runCopies(copies, QProcessEnvironment::systemEnvironment());
         QCOMPARE(launches(), expected);
@@ -186,7 +189,9 @@ private slots:
         QFETCH(QString, folder);
         QVERIFY(writeFile(scratch.filePath(QStringLiteral("file")), "not a folder"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Qt falls back to a folder in the temporary folder: that one too.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(folder));
+        environment.insert(QStringLiteral("TMPDIR"), scratch.filePath(folder));
         runCopies({copy(QString())}, environment);
         QCOMPARE(launches(), 1);
     }
@@ -195,8 +200,10 @@ private slots:
     // another launch stays.
     void staleClaimsAreSwept()
     {
-        const LaunchScheduleRecord other = scheduleOf(QStringLiteral("/opt/other"), QString(), QStringLiteral("06:00"));
-        const LaunchScheduleRecord third = scheduleOf(QStringLiteral("/opt/third"), QString(), QStringLiteral("06:00"));
+        const LaunchScheduleRecord other =
+            scheduleOf(QStringLiteral("/opt/other"), QString(), QStringLiteral("06:00"));
+        const LaunchScheduleRecord third =
+            scheduleOf(QStringLiteral("/opt/third"), QString(), QStringLiteral("06:00"));
         placeClaim(other, false, 0);
         placeClaim(third, true, 0);
         const QString folder = runtimeFolder() + QLatin1Char('/');

@@ -74,8 +74,8 @@ private slots:
         // Not readable as a claim: being written, or damaged.
         QTest::newRow("empty, new") << QByteArray("-") << thisBoot << 0LL << 2000LL << true;
         QTest::newRow("empty, old") << QByteArray("-") << thisBoot << 0LL << ClaimFreshMs + 1000 << false;
-        QTest::newRow("damaged, new") << QByteArray("runbell launch claim\nboot-a\nx\n") << thisBoot << 0LL << 0LL
-                                      << true;
+        QTest::newRow("damaged, new")
+            << QByteArray("runbell launch claim\nboot-a\nx\n") << thisBoot << 0LL << 0LL << true;
         QTest::newRow("damaged, old") << QByteArray("garbage") << thisBoot << 0LL << 3600000LL << false;
     }
     void claimStandsForAboutAMinute()
