@@ -308,6 +308,8 @@ void RNBLBOX::windowStateChanged()
     if (finished || !Timer1->isActive())
         return;
     armTimer1();
+    if (shown.day < 0)
+        return;  // the caption reads "タイマー起動中" until the first tick
     const QDateTime moment = CurrentMoment();
     showClock(ReadingOf(moment));
     if (minimisedState->isSeen())
