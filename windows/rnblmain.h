@@ -26,7 +26,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QTimer;
+class WallClockTimer;
 
 class RNBLMAIN : public QMainWindow
 {
@@ -118,7 +118,7 @@ private:
     QLineEdit *Text2 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    QTimer *Timer1 = nullptr;
+    WallClockTimer *Timer1 = nullptr;
     CommonDialog *CommonDialog1 = nullptr;
 
     QMenu *MNUFILE = nullptr;
