@@ -10,7 +10,6 @@
 #include "schedule/texts.h"
 
 #include <QAbstractScrollArea>
-#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace mainfixture;
