@@ -189,9 +189,10 @@ private slots:
         QFETCH(QString, folder);
         QVERIFY(writeFile(scratch.filePath(QStringLiteral("file")), "not a folder"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Qt falls back to a folder in the temporary folder: that one too.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(folder));
-        environment.insert(QStringLiteral("TMPDIR"), scratch.filePath(folder));
+        // Qt falls back to a folder in the temporary folder: that one too
+        // (a missing one would send Qt to /tmp).
+        environment.insert(QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("file")));
         runCopies({copy(QString())}, environment);
         QCOMPARE(launches(), 1);
     }
