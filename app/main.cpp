@@ -2,7 +2,6 @@
 // RUNBELL starts with its title window; everything else follows from there.
 #include "forms/application.h"
 #include "forms/forms.h"
-#include "forms/singlecopy.h"
 #include "schedule/shell.h"
 #include "windows/rnbltitle.h"
 
@@ -70,9 +69,6 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("runbell"));
     QCoreApplication::setApplicationName(QStringLiteral("runbell"));
     forms::setUpApplication();
-    const std::unique_ptr<QLockFile> onlyCopy = ClaimOnlyCopy();
-    if (!onlyCopy)
-        return 1;
     SetShellReporter(reportShellFailure);
     // The one schedule of the program: every window works on this record and
     // hands it to the next, and it lives until the last window has closed.

@@ -59,10 +59,9 @@ export HOME=$ROOT/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Each copy of the program gets a runtime folder of its own, as another
-# user's would be: one copy per user turns a second copy away, and the idle
-# run keeps two copies up at once. A session's runtime folder is held in
-# memory (/run/user/ID is a tmpfs), so these are too where /dev/shm is one:
-# the lock a copy takes there is synced to its file system.
+# user's would be, so that no copy's launch claim meets another's. A
+# session's runtime folder is held in memory (/run/user/ID is a tmpfs), so
+# these are too where /dev/shm is one.
 MEMORY_ROOT=$(mktemp -d /dev/shm/runbell-bench.XXXX 2>/dev/null) || MEMORY_ROOT=$ROOT
 own_runtime() {  # folder
     local dir

@@ -2,54 +2,114 @@
 #include "forms/minimisedstate.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-MinimisedState::MinimisedState(QWidget *window) : QObject(window), window(window)
+MinimisedRule::MinimisedRule(Platform platform, bool exposed, bool active)
+    : platform(platform), isExposed(exposed), isActive(active)
 {
+}
+
+void MinimisedRule::requested(qint64 ms)
+{
+    if (platform != Platform::Silent || isMinimised)
+        return;
+    requestedAt = ms;
+    if (!isExposed)
+        setMinimised(true);
+}
+
+// Only X11 reports; what Qt says on Wayland is its own state falling back.
+void MinimisedRule::platformReported(bool minimised)
+{
+    if (platform == Platform::Reports)
+        setMinimised(minimised);
+}
+
+void MinimisedRule::restoredByProgram()
+{
+    requestedAt = -1;
+    setMinimised(false);
+}
+
+void MinimisedRule::exposure(bool exposed, qint64 ms)
+{
+    if (exposed == isExposed)
+        return;
+    isExposed = exposed;
+    if (platform != Platform::Silent)
+        return;
+    if (!exposed) {
+        hiddenAt = ms;
+        if (requestedAt >= 0 && ms - requestedAt <= HidingMs)
+            setMinimised(true);
+    } else if (isMinimised && hiddenAt >= 0 && ms - hiddenAt >= FlickerMs) {
+        setMinimised(false);
+    }
+}
+
+void MinimisedRule::activation(bool active)
+{
+    isActive = active;
+    if (platform != Platform::Silent)
+        return;
+    if (!active)
+        seenInactive = true;
+    else if (isMinimised && seenInactive)
+        setMinimised(false);
+}
+
+void MinimisedRule::setMinimised(bool on)
+{
+    if (!on)
+        requestedAt = -1;
+    isMinimised = on;
+    seenInactive = !isActive;
+}
+
+MinimisedState::MinimisedState(QWidget *window)
+    : QObject(window), window(window),
+      rule(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+               ? MinimisedRule::Platform::Silent
+               : MinimisedRule::Platform::Reports,
+           false, window->isActiveWindow())
+{
+    clock.start();
     window->installEventFilter(this);
     watchHandle();
 }
 
-bool MinimisedState::isMinimised() const
-{
-    return minimising;
-}
-
 bool MinimisedState::eventFilter(QObject *watched, QEvent *event)
 {
+    const qint64 now = clock.elapsed();
     if (watched == window) {
         switch (event->type()) {
         case QEvent::Show: watchHandle(); break;
         case QEvent::WindowStateChange:
-            // Spontaneous changes come from the platform, the others from
-            // the program. The platform's "normal" counts only where it
-            // confirmed the minimising: on Wayland it is merely the toolkit
-            // giving up a state the compositor never acknowledged.
-            if (window->isMinimized())
-                noteMinimising(event->spontaneous());
-            else if (!event->spontaneous() || confirmed)
-                broughtBack();
+            // The program's own restore needs no confirmation; its own
+            // minimising counts on Wayland only.
+            if (!event->spontaneous() && !window->isMinimized())
+                update([this] { rule.restoredByProgram(); });
+            else if (!event->spontaneous())
+                update([this, now] { rule.requested(now); });
             break;
-        case QEvent::WindowDeactivate: seenInactive = true; break;
-        case QEvent::WindowActivate:
-            if (seenInactive)
-                broughtBack();
-            break;
+        case QEvent::WindowDeactivate: update([this] { rule.activation(false); }); break;
+        case QEvent::WindowActivate: update([this] { rule.activation(true); }); break;
         default: break;
         }
-    } else if (watched == handle && event->type() == QEvent::Expose) {
-        if (!handle->isExposed())
-            seenHidden = true;
-        else if (seenHidden)
-            broughtBack();
+    } else if (watched == handle) {
+        if (event->type() == QEvent::Expose)
+            update([this, now] { rule.exposure(handle->isExposed(), now); });
+        else if (event->type() == QEvent::WindowStateChange && event->spontaneous())
+            update([this] { rule.platformReported(handle->windowStates() & Qt::WindowMinimized); });
     }
     return false;
 }
 
-// The surface exists only once the window is shown; its exposure, and a
-// minimising asked for by a title bar the toolkit draws itself, are told
-// there and not to the widget.
+// The surface exists only once the window is shown; its exposure, what the
+// platform reports, and a minimising asked for by a title bar the toolkit
+// draws itself, are told there and not to the widget.
 void MinimisedState::watchHandle()
 {
     QWindow *current = window->windowHandle();
@@ -59,26 +119,16 @@ void MinimisedState::watchHandle()
     handle->installEventFilter(this);
     connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         if (state == Qt::WindowMinimized)
-            noteMinimising(false);
+            update([this] { rule.requested(clock.elapsed()); });
     });
+    update([this] { rule.exposure(handle->isExposed(), clock.elapsed()); });
 }
 
-void MinimisedState::noteMinimising(bool byPlatform)
+void MinimisedState::update(const std::function<void()> &input)
 {
-    confirmed = confirmed || byPlatform;
-    if (minimising)
-        return;
-    minimising = true;
-    seenInactive = !window->isActiveWindow();
-    seenHidden = !handle || !handle->isExposed();
-    emit changed();
-}
-
-void MinimisedState::broughtBack()
-{
-    confirmed = false;
-    if (!minimising)
-        return;
-    minimising = false;
-    emit changed();
+    const bool minimised = rule.minimised();
+    const bool seen = rule.seen();
+    input();
+    if (rule.minimised() != minimised || rule.seen() != seen)
+        emit changed();
 }

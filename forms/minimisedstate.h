@@ -1,19 +1,63 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Whether a window is minimised, as far as the program can tell. On X11 the
-// window manager confirms the minimising and reports the restoring. A Wayland
-// compositor never tells a client that it was minimised, and Qt's state falls
-// back to normal at once; so a minimising asked for (by the program, or by the
-// title bar the toolkit draws) stands until the program restores the window
-// itself, the platform reports a restore after having confirmed the
-// minimising, or focus or exposure shows that the user has brought the window
-// back: a minimised window is neither made active nor newly exposed.
+// Whether a window is minimised, and whether it can be seen, as far as the
+// program can tell.
+//
+// On X11 the window manager decides: it confirms a minimising by iconifying
+// the window (WM_STATE Iconic) and reports the restore. A window manager that
+// never iconifies (most tiling ones) or no window manager at all leaves the
+// window on screen, and then it is not minimised, whatever was asked.
+//
+// A Wayland compositor never tells a client that it was minimised. There a
+// minimising asked for (by the program, or by the title bar the toolkit
+// draws) counts once the compositor hides the window soon after, and stands
+// until the program restores the window itself, the window is activated
+// again after having lost the focus, or it is exposed again after a real
+// spell out of sight. A compositor that answers a hidden window's frame late
+// exposes it again for a moment: that is no restore. One that never hides it
+// (sway) leaves it a live window.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 class QWindow;
+
+// The rule alone, fed with what the platform said and when (ms on any
+// steady clock).
+class MinimisedRule
+{
+public:
+    enum class Platform { Reports, Silent };  // X11 and the others; Wayland
+    // A request counts on Wayland only if the window is hidden within this.
+    static constexpr qint64 HidingMs = 3000;
+    // Exposed again sooner than this after being hidden: a flicker.
+    static constexpr qint64 FlickerMs = 500;
+
+    explicit MinimisedRule(Platform platform, bool exposed = true, bool active = true);
+
+    void requested(qint64 ms);
+    void platformReported(bool minimised);
+    void restoredByProgram();
+    void exposure(bool exposed, qint64 ms);
+    void activation(bool active);
+
+    bool minimised() const { return isMinimised; }
+    bool seen() const { return isExposed && !isMinimised; }
+
+private:
+    void setMinimised(bool on);
+
+    Platform platform;
+    bool isMinimised = false;
+    bool isExposed;
+    bool isActive;
+    qint64 requestedAt = -1;  // a Wayland request not yet seen honoured; -1 none
+    qint64 hiddenAt = -1;  // when the window was last hidden
+    bool seenInactive = false;  // since it was minimised
+};
 
 class MinimisedState : public QObject
 {
@@ -23,10 +67,12 @@ public:
     // Watches the window from now on; owned by it.
     explicit MinimisedState(QWidget *window);
 
-    bool isMinimised() const;
+    bool isMinimised() const { return rule.minimised(); }
+    // On screen: exposed and not minimised.
+    bool isSeen() const { return rule.seen(); }
 
 signals:
-    // The window was minimised, or brought back.
+    // Minimised or brought back, hidden or shown.
     void changed();
 
 protected:
@@ -34,17 +80,10 @@ protected:
 
 private:
     void watchHandle();
-    void noteMinimising(bool byPlatform);
-    void broughtBack();
+    void update(const std::function<void()> &input);
 
     QWidget *window;
     QPointer<QWindow> handle;  // the window's surface, once it has one
-
-    // One minimised spell: since the window was last asked to minimise,
-    // whether it has been seen inactive and unexposed, so that only a return
-    // to active or exposed ends the spell, never a state it already had.
-    bool minimising = false;
-    bool confirmed = false;  // the platform itself reported it
-    bool seenInactive = false;
-    bool seenHidden = false;
+    QElapsedTimer clock;
+    MinimisedRule rule;
 };

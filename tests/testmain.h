@@ -45,6 +45,15 @@ inline void prepare()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// Launch claims left by earlier cases: a case that launches what an earlier
+// one launched would otherwise find the launch claimed already.
+inline void forgetLaunchClaims()
+{
+    QDir runtime(home().path() + QStringLiteral("/runtime"));
+    for (const QString &name : runtime.entryList({QStringLiteral("runbell-claim-*")}, QDir::Files))
+        runtime.remove(name);
+}
+
 }  // namespace testenv
 
 #define RUNBELL_TEST_MAIN(TestClass)                                                                         \

@@ -7,6 +7,7 @@
 #include "forms/pictures.h"
 #include "forms/placement.h"
 #include "rnblmain.h"
+#include "schedule/launchclaim.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 
@@ -133,7 +134,7 @@ void RNBLBOX::createControls()
     });
     connect(Timer2, &QTimer::timeout, this, &RNBLBOX::Timer2_Timer);
     connect(Command1, &QPushButton::clicked, this, &RNBLBOX::Command1_Click);
-    connect(minimisedState, &MinimisedState::changed, this, &RNBLBOX::minimisedChanged);
+    connect(minimisedState, &MinimisedState::changed, this, &RNBLBOX::windowStateChanged);
 }
 
 void RNBLBOX::Form_Load()
@@ -184,21 +185,28 @@ void RNBLBOX::Timer1_Timer()
         return;  // the window is closed: no blink on this tick
     }
     showClock(now);
-    blinkTitle(moment);
+    blinkTitle(moment, true);
 }
 
 void RNBLBOX::showClock(const ClockReading &now)
 {
-    const Shown current{DayNumberOf(now.today), SecondsOf(now.timeOfDay), shownMinimised()};
+    const Shown current{DayNumberOf(now.today), SecondsOf(now.timeOfDay), minimisedState->isMinimised(),
+                        minimisedState->isSeen()};
     const Shown before = shown;
-    if (current.day == before.day && current.second == before.second && current.minimised == before.minimised)
+    if (current.day == before.day && current.second == before.second && current.minimised == before.minimised
+        && current.seen == before.seen)
         return;
     shown = current;
 
-    // Minimised, only the caption and the icon can be seen: the labels wait
-    // until the window is shown again (minimisedChanged). The caption names
-    // the launch day as seen from today, so it can change only with the day;
-    // in the other ticks the icon is all there is to do.
+    // Out of sight the labels wait until the window can be seen again
+    // (windowStateChanged).
+    if (current.seen) {
+        forms::setLabelText(Label4_3, dateWithWeekday(now.today));
+        forms::setLabelText(Label4_0, TimeText(now.timeOfDay));
+    }
+    // Minimised, the caption names the launch day as seen from today, so it
+    // can change only with the day; in the other ticks the icon is all there
+    // is to do.
     if (current.minimised) {
         if (current.day != before.day || !before.minimised) {
             const LaunchScheduleRecord &schedule = LaunchSchedule;
@@ -207,8 +215,6 @@ void RNBLBOX::showClock(const ClockReading &now)
         }
         setPicture(current.second % 2);
     } else {
-        forms::setLabelText(Label4_3, dateWithWeekday(now.today));
-        forms::setLabelText(Label4_0, TimeText(now.timeOfDay));
         setCaption(ClockCaption(now.today, now.timeOfDay));
     }
 }
@@ -221,11 +227,16 @@ void RNBLBOX::launchFile()
     const LaunchScheduleRecord &schedule = LaunchSchedule;
     setCaption(LaunchCommand(schedule) + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
-    IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
-    // The launched program exists now but still waits for a processor; on a
-    // busy machine the closing, and the end of the program that follows,
-    // would take one from it. Stepping aside for a moment lets it start first.
-    QThread::msleep(LaunchHeadStartMs);
+    // Other copies may count down to this very launch: the one that claims
+    // it launches, the others close just as if they had.
+    if (ClaimLaunch(schedule) == ClaimOutcome::Launch) {
+        IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
+        // The launched program exists now but still waits for a processor;
+        // on a busy machine the closing, and the end of the program that
+        // follows, would take one from it. Stepping aside for a moment lets
+        // it start first.
+        QThread::msleep(LaunchHeadStartMs);
+    }
     if (self)
         close();
 }
@@ -246,15 +257,16 @@ void RNBLBOX::reportMissingFile()
 
 // One step of the blink per fifth of a second that has passed since the last
 // step, so the phase is the one a tick every fifth would have given, also
-// after a minimised stretch of whole-second ticks. A tick within the same
-// fifth, or after the clock was set back, is one step.
-void RNBLBOX::blinkTitle(const QDateTime &moment)
+// after a stretch out of sight with whole-second ticks. A tick within the
+// same fifth, or after the clock was set back, is one step; bringing the
+// counter up to the present (ticks = false) takes none then.
+void RNBLBOX::blinkTitle(const QDateTime &moment, bool tick)
 {
     constexpr int cycle = 11;  // 6 ticks in the normal colour, 5 in blue
     const qint64 slot = blinkSlotOf(moment);
     const qint64 passed = slot - blinkSlot;
     blinkSlot = slot;
-    const int steps = passed >= 1 ? int(passed % cycle) : 1;
+    const int steps = passed >= 1 ? int(passed % cycle) : (tick ? 1 : 0);
     blinkcount = (blinkcount + steps) % cycle;
     showBlink();
 }
@@ -263,8 +275,8 @@ void RNBLBOX::blinkTitle(const QDateTime &moment)
 // colour from the step after 10 (counter 0) up to 5.
 void RNBLBOX::showBlink()
 {
-    if (shownMinimised())
-        return;  // unseen; shown again, the window takes the colour at once
+    if (!minimisedState->isSeen())
+        return;  // unseen; seen again, the window takes the colour at once
     const bool blue = blinkcount >= 6;
     if (blue == titleBlue)
         return;
@@ -287,24 +299,23 @@ void RNBLBOX::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-// Minimised, the window shows only its caption and icon, which change on
-// the whole second: it wakes then and no more often. Shown, the blink needs
-// every fifth of a second, and the labels, caption and title colour that were
-// left alone while minimised show the present at once.
-void RNBLBOX::minimisedChanged()
+// Minimised or brought back, hidden or shown: the caption, and when
+// minimised the icon, follow at once, not at the next whole second. Out of
+// sight only the caption and icon show, which change on the whole second:
+// the window wakes then and no more often. In sight, the blink needs every
+// fifth of a second, and the labels and title colour left alone meanwhile
+// show the present at once.
+void RNBLBOX::windowStateChanged()
 {
     if (finished || !Timer1->isActive())
         return;
     armTimer1();
-    if (!shownMinimised()) {
-        showClock(ReadClock());
-        showBlink();
-    }
-}
-
-bool RNBLBOX::shownMinimised() const
-{
-    return minimisedState->isMinimised();
+    if (shown.day < 0)
+        return;  // the caption reads "タイマー起動中" until the first tick
+    const QDateTime moment = CurrentMoment();
+    showClock(ReadingOf(moment));
+    if (minimisedState->isSeen())
+        blinkTitle(moment, false);
 }
 
 void RNBLBOX::setCaption(const QString &text)
@@ -334,7 +345,7 @@ void RNBLBOX::stopTimers()
 // has been set or the machine has slept.
 void RNBLBOX::armTimer1()
 {
-    const int step = shownMinimised() ? 1000 : 200;
+    const int step = minimisedState->isSeen() ? 200 : 1000;
     if (!Timer1->isActive() || Timer1->step() != step)
         Timer1->start(step);
 }

@@ -42,12 +42,9 @@ private:
     void showClock(const ClockReading &now);
     void launchFile();
     void reportMissingFile();
-    void blinkTitle(const QDateTime &moment);
+    void blinkTitle(const QDateTime &moment, bool tick);
     void showBlink();
-    void minimisedChanged();
-
-    // Minimised as far as can be told, also where Qt's state cannot say.
-    bool shownMinimised() const;
+    void windowStateChanged();
     void setCaption(const QString &text);
     void setPicture(int index);
     void stopTimers();
@@ -77,10 +74,11 @@ private:
         qint64 day = -1;
         int second = -1;
         bool minimised = false;
+        bool seen = false;
     } shown;
 
-    // The fifth of a wall-clock second in which the blink last stepped: while
-    // minimised the window ticks once a second, and the blink then moves on
+    // The fifth of a wall-clock second in which the blink last stepped: out
+    // of sight the window ticks once a second, and the blink then moves on
     // by the fifths that have passed.
     qint64 blinkSlot = 0;
     bool titleBlue = false;

@@ -11,6 +11,7 @@
 #include "rnblwhat.h"
 #include "schedule/clock.h"
 #include "schedule/entry.h"
+#include "schedule/host/wallclocktimer.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
 #include "store/startup.h"
@@ -44,16 +45,6 @@ const SeparatorLine separatorLines[] = {
     {ButtonShadow, 3000, 1800, 7440, 1800}, {White, 3000, 1812, 7440, 1812},  // Line1, Line8
     {ButtonShadow, 3000, 2400, 7440, 2400}, {White, 3000, 2412, 7440, 2412},  // Line2, Line7
 };
-
-// The clock caption shows whole seconds, so the tick comes once a second,
-// on it. Qt's precise timer never fires before its interval and the clock's
-// milliseconds are truncated, so the wait never ends before the second; a
-// tick that still finds the old second (the clock set back a little) only
-// waits for the next one.
-void armForNextSecond(QTimer *timer)
-{
-    timer->start(1000 - CurrentMoment().time().msec());
-}
 
 QPalette withColour(QPalette pal, QPalette::ColorRole role, quint32 value)
 {
@@ -94,10 +85,7 @@ RNBLMAIN::~RNBLMAIN() = default;
 
 void RNBLMAIN::wireEvents()
 {
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1_Timer();
-        armForNextSecond(Timer1);
-    });
+    connect(Timer1, &WallClockTimer::timeout, this, &RNBLMAIN::Timer1_Timer);
     connect(Command1, &QPushButton::clicked, this, &RNBLMAIN::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &RNBLMAIN::Command2_Click);
 
@@ -165,7 +153,7 @@ void RNBLMAIN::Form_Load()
     forms::centreOnScreen(this);
     ReloadSchedule();
     Command1->setFocus();
-    armForNextSecond(Timer1);
+    Timer1->start(1000);
 }
 
 void RNBLMAIN::ReloadSchedule()

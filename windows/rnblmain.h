@@ -28,7 +28,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QTimer;
+class WallClockTimer;
 
 class RNBLMAIN : public QMainWindow
 {
@@ -120,7 +120,7 @@ private:
     QLineEdit *Text2 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    QTimer *Timer1 = nullptr;
+    WallClockTimer *Timer1 = nullptr;
     std::unique_ptr<CommonDialog> CommonDialog1;  // not a widget: owned here, not by a parent
 
     QMenu *MNUFILE = nullptr;

@@ -3,6 +3,8 @@
 // names for screen readers, and the tab order.
 #include "rnblmain.h"
 
+#include "schedule/host/wallclocktimer.h"
+
 #include "forms/calendar.h"
 #include "forms/controltable.h"
 #include "forms/filedialog.h"
@@ -121,10 +123,10 @@ void RNBLMAIN::buildControls()
     Command1->setAutoDefault(true);
     Command2->setAutoDefault(true);
 
-    Timer1 = new QTimer(this);
+    // The caption shows whole seconds: the tick comes on each, and at once
+    // when the clock is set or the machine wakes.
+    Timer1 = new WallClockTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setSingleShot(true);  // each tick waits for the next whole second
 
     nameForScreenReaders();
 }

@@ -19,10 +19,7 @@ sed -n "s/.*\(Qt's own window state.*\)/-- \1/p" "$E2E_ROOT/countdown.log"
 WAYLAND_DEBUG=client "$runbell" >"$E2E_ROOT/alone.log" 2>&1 &
 alone=$!
 E2E_PIDS+=($alone)
-# A runtime folder of its own, as another user's would be: one copy per user
-# would otherwise turn the second away.
-mkdir -m 700 "$E2E_ROOT/stale-runtime"
-DISPLAY=:9999 XDG_RUNTIME_DIR="$E2E_ROOT/stale-runtime" WAYLAND_DEBUG=client "$runbell" >"$E2E_ROOT/stale.log" 2>&1 &
+DISPLAY=:9999 WAYLAND_DEBUG=client "$runbell" >"$E2E_ROOT/stale.log" 2>&1 &
 stale=$!
 E2E_PIDS+=($stale)
 main_window_opened() {  # log

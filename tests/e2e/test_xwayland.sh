@@ -11,10 +11,7 @@ note "WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY"
 WAYLAND_DEBUG=client "$runbell" >"$E2E_ROOT/default.log" 2>&1 &
 default=$!
 E2E_PIDS+=($default)
-# A runtime folder of its own, as another user's would be: one copy per user
-# would otherwise turn the second away.
-mkdir -m 700 "$E2E_ROOT/chosen-runtime"
-QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$E2E_ROOT/chosen-runtime" WAYLAND_DEBUG=client "$runbell" >"$E2E_ROOT/chosen.log" 2>&1 &
+QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$runbell" >"$E2E_ROOT/chosen.log" 2>&1 &
 chosen=$!
 E2E_PIDS+=($chosen)
 

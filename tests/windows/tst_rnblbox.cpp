@@ -65,7 +65,16 @@ class TestRnblbox : public QObject
     RNBLBOX *open()
     {
         box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(box)); }();
         return box;
+    }
+    // What the platform reports (here offscreen, as a window manager that
+    // iconifies at once) arrives as an event of its own.
+    static void platformAnswers() { QCoreApplication::processEvents(); }
+    void minimise(QWidget *window)
+    {
+        window->showMinimized();
+        platformAnswers();
     }
     static WallClockTimer *timer1(QWidget *w)
     {
@@ -85,11 +94,17 @@ class TestRnblbox : public QObject
         QVERIFY(WallClockTimer::DeliverDueTicks() >= 1);
     }
     // Every tick up to `to`, each at its mark; then the clock stands at `to`.
+    // Capped, so that a timer that never moves on fails at once.
     int runClockTo(const QDateTime &to)
     {
         int ticks = 0;
+        int rounds = 0;
         for (QDateTime next = WallClockTimer::NextDueTick(); next.isValid() && next <= to;
              next = WallClockTimer::NextDueTick()) {
+            if (++rounds > 100000) {
+                QTest::qFail("the ticks do not move on", __FILE__, __LINE__);
+                break;
+            }
             clock = next;
             ticks += WallClockTimer::DeliverDueTicks();
         }
@@ -153,6 +168,7 @@ private slots:
     {
         SetClockSource([this] { return clock; });
         WallClockTimer::SetManualTicks(true);
+        testenv::forgetLaunchClaims();
         launches.clear();
         timersRunningAtLaunch.clear();
         blockMs = 0;
@@ -230,7 +246,7 @@ private slots:
         QCOMPARE(timer1(box)->nextTick(), at(2024, 3, 14, 12, 0, 1));
         box->showNormal();
         QCOMPARE(timer1(box)->nextTick(), at(2024, 3, 14, 12, 0, 0, 400));
-        box->showMinimized();
+        minimise(box);
         QCOMPARE(runClockTo(at(2024, 3, 14, 12, 0, 3, 999)), 3);
         box->showNormal();
         QCOMPARE(runClockTo(at(2024, 3, 14, 12, 0, 5)), 6);
@@ -261,8 +277,10 @@ private slots:
         clock = at(2024, 3, 15, 7, 0, 10, msec);
         open();
         stopTimer2();
-        if (minimised)
+        if (minimised) {
             box->Timer2_Timer();
+            platformAnswers();
+        }
         QCOMPARE(timer1(box)->nextTick(), at(2024, 3, 15, 7, 0, 10).addMSecs(next));
     }
 
@@ -281,20 +299,23 @@ private slots:
         QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 15)), TimeOfDay(23, 59, 58)));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
 
+        // Minimised: caption and icon follow at once, with no tick between.
+        runClockTo(at(2024, 3, 15, 23, 59, 59, 300));
+        QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 15)), TimeOfDay(23, 59, 59)));
+        const QDateTime nextTick = WallClockTimer::NextDueTick();
         box->Timer2_Timer();
+        platformAnswers();
         QVERIFY(box->isMinimized());
-        QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 15)), TimeOfDay(23, 59, 58)));
-        tick();
-        QCOMPARE(clock, at(2024, 3, 15, 23, 59, 59));
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 明日 07:30"));
         QCOMPARE(imageOf(box->windowIcon()), pictureB);  // second 59
+        QVERIFY(WallClockTimer::NextDueTick() > nextTick);  // no tick did it
         tick();
         QCOMPARE(clock, at(2024, 3, 16, 0, 0, 0));
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
         // Unseen while minimised, the labels keep what they showed last.
         QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/15(金)"));
-        QCOMPARE(label("Label4_0")->text(), TimeText(TimeOfDay(23, 59, 58)));
+        QCOMPARE(label("Label4_0")->text(), TimeText(TimeOfDay(23, 59, 59)));
 
         // Restored: labels and caption show the present at once, without
         // waiting for a tick; the icon stays as it was.
@@ -307,11 +328,14 @@ private slots:
         QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 16)), TimeOfDay(0, 0, 1)));
         QCOMPARE(imageOf(box->windowIcon()), pictureA);
 
-        // Minimised again: the countdown caption at the next tick.
-        box->showMinimized();
-        tick();
+        // Minimised again: the countdown caption and the second's icon at
+        // once, then the icon of each second.
+        minimise(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
-        QCOMPARE(imageOf(box->windowIcon()), pictureA);  // second 2
+        QCOMPARE(imageOf(box->windowIcon()), pictureB);  // second 1
+        tick();
+        QCOMPARE(clock, at(2024, 3, 16, 0, 0, 2));
+        QCOMPARE(imageOf(box->windowIcon()), pictureA);
 
         // Clock set back two days: the tick comes at once, with the date
         // text of the launch day.
@@ -348,6 +372,7 @@ private slots:
     {
         QTest::addColumn<int>("minimisedMs");
         QTest::newRow("under a cycle") << 1700;
+        QTest::newRow("restored mid fifth") << 2750;
         QTest::newRow("a few cycles") << 7400;
         QTest::newRow("an hour") << 3600 * 1000 + 600;
     }
@@ -363,6 +388,7 @@ private slots:
         runClockTo(at(2024, 3, 15, 12, 0, 0, 500));
 
         box->Timer2_Timer();
+        platformAnswers();
         QSignalSpy minimisedTicks(timer1(box), &WallClockTimer::timeout);
         QSignalSpy shownTicks(timer1(shown), &WallClockTimer::timeout);
         QList<int> tickMs;
@@ -373,7 +399,10 @@ private slots:
         QCOMPARE(QSet<int>(tickMs.begin(), tickMs.end()), QSet<int>{0});
         QVERIFY(shownTicks.size() >= 5 * minimisedMs / 1000);
 
+        // Restored: the colour of the present fifth at once, before a tick.
         box->showNormal();
+        QCOMPARE(box->blinkcount, shown->blinkcount);
+        QCOMPARE(titleColour(box), titleColour(shown));
         tick();  // the next fifth
         QCOMPARE(box->blinkcount, shown->blinkcount);
         QCOMPARE(titleColour(box), titleColour(shown));
@@ -400,8 +429,10 @@ private slots:
         LaunchSchedule.kidopt = opt;
         clock = at(2024, 3, 15, 7, 29, 58, 500);
         open();
-        if (minimised)
+        if (minimised) {
             box->Timer2_Timer();
+            platformAnswers();
+        }
         const WindowHandle owner = box->winId();
         runClockTo(at(2024, 3, 15, 7, 29, 59, 999));
         QVERIFY(launches.isEmpty());
@@ -482,8 +513,10 @@ private slots:
         clock = at(2024, 3, 15, 12, 0, 0);
         open();
         stopTimer2();
-        if (minimised)
+        if (minimised) {
             box->Timer2_Timer();
+            platformAnswers();
+        }
         runClockTo(at(2024, 3, 15, 12, 0, 2, 450));
         QVERIFY(launches.isEmpty());
         clock = at(2024, 3, 16, 9, 15, 0, 300);

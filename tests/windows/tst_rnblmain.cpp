@@ -5,6 +5,7 @@
 #include "rnblmain_fixture.h"
 
 #include "forms/placement.h"
+#include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
 #include "schedule/texts.h"
 
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace mainfixture;
@@ -273,23 +275,34 @@ private slots:
     }
 
     // The caption changes once a second, so the clock wakes once a second,
-    // on it (real time: the wait is the timer's own).
+    // on it; a clock set forward or back brings the caption up to date at
+    // once, not a second later.
     void clockTicksOnTheWholeSecond()
     {
+        WallClockTimer::SetManualTicks(true);
+        const auto realTicks = qScopeGuard([] { WallClockTimer::SetManualTicks(false); });
         setNow(QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 300)));
         w = openMain(LaunchSchedule);
         QVERIFY(w);
-        auto *timer = child<QTimer>(w, "Timer1");
-        QVERIFY(timer->isSingleShot());
-        // Armed for what is left of the second on the clock, not for a whole one.
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 700);
+        auto *timer = child<WallClockTimer>(w, "Timer1");
+        QVERIFY(timer);
+        QCOMPARE(timer->nextTick(), at(2025, 6, 15, 10, 20, 31));
+        setNow(QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 999)));
+        QCOMPARE(WallClockTimer::DeliverDueTicks(), 0);
         setNow(at(2025, 6, 15, 10, 20, 31));
-        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
-                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 10000);
-        // The tick came on the second, so the next one is a whole second off.
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 1000);
+        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        QCOMPARE(w->windowTitle(), ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)));
+
+        const QDateTime moved[] = {QDateTime(QDate(2025, 6, 15), QTime(11, 0, 5, 500)),
+                                   QDateTime(QDate(2025, 6, 15), QTime(9, 0, 0, 200))};
+        for (const QDateTime &moment : moved) {
+            setNow(moment);
+            QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+            QCOMPARE(w->windowTitle(),
+                     ClockCaption(
+                         DateOf(moment.date()),
+                         TimeOfDay(moment.time().hour(), moment.time().minute(), moment.time().second())));
+        }
     }
 
     void midnightInLaunchDayModeKeepsTheCalendar()
