@@ -7,6 +7,7 @@
 #include "forms/filedialog.h"
 #include "forms/forms.h"
 #include "forms/maskedit.h"
+#include "store/storefile.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -143,6 +144,10 @@ void RNBLMAIN::buildControls()
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(5160, 3360, 2055, 285));
     Text1->setFont(font(PGothic, 9.75));
+    // The box's own limit (32,767) would cut a longer stored option text as
+    // it is shown; it takes all the store can hold, and the launch says when
+    // a text is too long for the system to pass.
+    Text1->setMaxLength(int(StoreSizeLimit));
 
     Command1 = new QPushButton(QStringLiteral("タイマー起動"), surface);
     Command1->setObjectName(QStringLiteral("Command1"));
