@@ -61,7 +61,7 @@ const QDateTime Now(QDate(2024, 3, 15), QTime(10, 20, 30));
 
 // The messages the child reports, title and text.
 const QString NotSaved = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを保存できませんでした。 "
-                                        "次にRUNBELLを起動したときには、この設定は残っていません。");
+                                        "次回の起動時には、この設定は残りません。");
 const QString ClearQuestion = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？");
 const QString NotCleared = QStringLiteral("/RUNBELL|起動ﾃﾞｰﾀをｸﾘｱできませんでした。");
 
