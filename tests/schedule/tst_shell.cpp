@@ -270,6 +270,9 @@ private slots:
         QTest::newRow("line break separates") << "a\nb" << OptionalArgs(QStringList{"a", "b"});
         QTest::newRow("backslash escapes outside quotes")
             << "C:\\tmp a\\ b 'x\\y'" << OptionalArgs(QStringList{"C:tmp", "a b", "x\\y"});
+        QTest::newRow("backslash inside double quotes")
+            << "\"C:\\tmp\" \"a\\\"b\" \"c\\\\d\" \"e\\$f\""
+            << OptionalArgs(QStringList{"C:\\tmp", "a\"b", "c\\d", "e$f"});
         QTest::newRow("japanese") << "日本語 「引数」　全角"
                                   << OptionalArgs(QStringList{"日本語", "「引数」　全角"});
         QTest::newRow("unbalanced double quote") << "-a \"b" << OptionalArgs();
