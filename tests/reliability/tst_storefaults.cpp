@@ -535,10 +535,12 @@ private slots:
         QVERIFY(file.resize(size));
         touchUnique(storePath());
 
+        MessageHand hand;  // the window tells where the damaged file went
         startThenSave(!setAside);
         const QStringList aside = QDir(QFileInfo(storePath()).path())
                                       .entryList({QStringLiteral("RUNBELL.conf.damaged-*")}, QDir::Files);
         QCOMPARE(aside.size(), setAside ? 1 : 0);
+        QCOMPARE(hand.seen.size(), setAside ? 1 : 0);
         if (setAside) {
             QFile moved(QFileInfo(storePath()).path() + QLatin1Char('/') + aside.first());
             QCOMPARE(moved.size(), size);

@@ -731,7 +731,15 @@ private slots:
         const std::optional<QStringList> fields = readRecord(record, 10000);
         QVERIFY2(fields, "nothing ran");
         QCOMPARE(fields->at(0), QStringLiteral("/dev/null /dev/null /dev/null"));
-        QCOMPARE(fields->at(1), QStringLiteral("SigBlk: 0000000000000000\nSigIgn: 0000000000000000"));
+        // Signals 32 and 33 are the C library's own: it cannot set them from
+        // a program, sets them itself where it needs them, and a test runner
+        // may hand them down ignored.
+        const quint64 libraryOwn = quint64(3) << 31;
+        for (const QString &line : fields->at(1).split(QLatin1Char('\n'))) {
+            const quint64 mask = line.section(QLatin1Char(' '), 1).toULongLong(nullptr, 16);
+            QVERIFY2((mask & ~libraryOwn) == 0, qPrintable(line));
+        }
+        QCOMPARE(fields->at(1).count(QLatin1String("Sig")), 2);
     }
 
     // --- The hook and one launch only --------------------------------------
