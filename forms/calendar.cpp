@@ -41,6 +41,27 @@ public:
     }
 };
 
+// The month button's menu arrow is drawn in the window text colour, dark on
+// the coloured bar where the button's caption is light; it takes the
+// caption's colour.
+class HeaderArrowStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_IndicatorArrowDown) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QStyleOption recoloured(*option);
+        recoloured.palette.setColor(QPalette::WindowText, option->palette.color(QPalette::ButtonText));
+        QProxyStyle::drawPrimitive(element, &recoloured, painter, widget);
+    }
+};
+
 }  // namespace
 
 MonthCalendar::MonthCalendar(QWidget *parent) : QCalendarWidget(parent)
@@ -64,6 +85,11 @@ MonthCalendar::MonthCalendar(QWidget *parent) : QCalendarWidget(parent)
         auto *style = new SelectedDayOnlyStyle(QApplication::style()->name());
         style->setParent(this);
         dayGrid->setStyle(style);
+    }
+    if (auto *month = findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))) {
+        auto *style = new HeaderArrowStyle(QApplication::style()->name());
+        style->setParent(month);
+        month->setStyle(style);
     }
     putYearBeforeMonth();
     nameForScreenReaders();

@@ -22,6 +22,12 @@ void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner);
 // tests read it.
 bool ShellOpen(const QString &file, const QString &options, WindowHandle owner);
 
+// Whether the path names exactly one file as the system names files: false
+// when its text has no exact form in the system's encoding, or when a name
+// beside one of its parts that is not valid UTF-8 reads as the same text (each
+// bad byte shows as U+FFFD), so that the text cannot tell the two apart.
+bool IsExactFileName(const QString &path);
+
 #ifndef Q_OS_WIN
 // The option text split into arguments by the usual quoting rules, with no
 // expansion of any kind; no value when it cannot be split (unbalanced quotes,

@@ -126,6 +126,9 @@ Edited EditCopy(const QByteArray &current, const std::function<StoreEdit(QSettin
 // limit reached mid-way must leave the old file in place, not an empty one.
 bool WriteWhole(const QString &target, const QByteArray &bytes)
 {
+    // A store the next load would set aside as damaged is not written.
+    if (bytes.size() > StoreSizeLimit)
+        return false;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;

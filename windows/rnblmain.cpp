@@ -168,6 +168,12 @@ void RNBLMAIN::ReloadSchedule()
 
     const StoredSchedule stored = LoadStartUp();
     LaunchSchedule = stored.schedule;
+    if (!stored.setAside.isEmpty())
+        forms::messageBox(this,
+                          QStringLiteral("起動ﾃﾞｰﾀが壊れていたため、初期設定に戻しました。\n"
+                                         "元のファイルは次の名前で残してあります:\n")
+                              + stored.setAside,
+                          forms::OkExclamation);
     if (stored.flag == 1) {
         ResetSchedule(LaunchSchedule);
         // The reset keeps kidcal; an unusable mode written back would make

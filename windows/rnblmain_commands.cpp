@@ -9,6 +9,7 @@
 #include "forms/forms.h"
 #include "rnblbox.h"
 #include "schedule/clock.h"
+#include "schedule/shell.h"
 #include "store/startup.h"
 
 #include <QLineEdit>
@@ -33,7 +34,7 @@ void RNBLMAIN::Command1_Click()
     if (!saved)
         forms::messageBox(this,
                           QStringLiteral("起動ﾃﾞｰﾀを保存できませんでした。\n"
-                                         "次にRUNBELLを起動したときには、この設定は残っていません。"),
+                                         "次回の起動時には、この設定は残りません。"),
                           forms::OkExclamation);
 
     bool refused = false;
@@ -63,6 +64,16 @@ void RNBLMAIN::MNUKIDO_Click()
         return;
     if (CommonDialog1->fileTitle().isEmpty())
         return;
+    // The dialog shows a name that is not valid UTF-8 with U+FFFD for each
+    // bad byte; stored so, it could name another file at the launch.
+    if (!IsExactFileName(CommonDialog1->fileName())) {
+        forms::messageBox(this,
+                          QStringLiteral("このファイル名の文字コードはUTF-8ではないため、"
+                                         "起動ファイルに指定できません。\n"
+                                         "ファイル名を変更してから選び直してください。"),
+                          forms::OkExclamation);
+        return;
+    }
     LaunchSchedule.kidFILE = CommonDialog1->fileName();
     Text2->setText(ShownFileName(LaunchSchedule.kidFILE));
 }

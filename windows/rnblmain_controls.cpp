@@ -10,6 +10,7 @@
 #include "forms/filedialog.h"
 #include "forms/forms.h"
 #include "forms/maskedit.h"
+#include "store/storefile.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -118,6 +119,10 @@ void RNBLMAIN::buildControls()
         {into<&W::Command2>, u"Command2", u"終  了", 5280, 3840, 1575, 375, ButtonFace},
     };
     forms::placeControls(*this, surface, controls);
+    // The box's own limit (32,767) would cut a longer stored option text as
+    // it is shown; it takes all the store can hold, and the launch says when
+    // a text is too long for the system to pass.
+    Text1->setMaxLength(int(StoreSizeLimit));
     // Enter presses the focused button, as on the desktop this window
     // comes from.
     Command1->setAutoDefault(true);

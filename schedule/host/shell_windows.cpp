@@ -14,6 +14,12 @@
 #include <shellapi.h>
 #include <windows.h>
 
+// Windows names files in UTF-16, which every text holds exactly.
+bool IsExactFileName(const QString &)
+{
+    return true;
+}
+
 bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
 {
     // This shell takes the path, one space and the option text as one file

@@ -111,6 +111,24 @@ private slots:
         QCOMPARE(bar->palette().color(bar->backgroundRole()), navy);
     }
 
+    // The month button's menu arrow is as light as its caption on the
+    // coloured bar, not dark on it.
+    void monthMenuArrowInTheHeadersTextColour()
+    {
+        calendar->setCalendarColour(forms::colour(0x00800000));
+        auto *month = calendar->findChild<QToolButton *>("qt_calendar_monthbutton");
+        QVERIFY(month);
+        // The button as seen on its bar.
+        const QImage picture = month->parentWidget()->grab(month->geometry()).toImage();
+        // The arrow sits in the bottom right corner, clear of the caption.
+        int light = 0;
+        for (int x = picture.width() - 8; x < picture.width(); ++x) {
+            for (int y = picture.height() - 8; y < picture.height(); ++y)
+                light += picture.pixelColor(x, y).lightness() > 160;
+        }
+        QVERIFY2(light > 0, "no light arrow on the bar");
+    }
+
     void mouseClickOnADayPicksItDateFirst()
     {
         QTableView *view = calendar->dayView();

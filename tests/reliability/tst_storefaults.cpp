@@ -61,7 +61,7 @@ const QDateTime Now(QDate(2024, 3, 15), QTime(10, 20, 30));
 
 // The messages the child reports, title and text.
 const QString NotSaved = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを保存できませんでした。 "
-                                        "次にRUNBELLを起動したときには、この設定は残っていません。");
+                                        "次回の起動時には、この設定は残りません。");
 const QString ClearQuestion = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを全てｸﾘｱしてもよろしいですか？");
 const QString NotCleared = QStringLiteral("/RUNBELL|起動ﾃﾞｰﾀをｸﾘｱできませんでした。");
 
@@ -535,10 +535,12 @@ private slots:
         QVERIFY(file.resize(size));
         touchUnique(storePath());
 
+        MessageHand hand;  // the window tells where the damaged file went
         startThenSave(!setAside);
         const QStringList aside = QDir(QFileInfo(storePath()).path())
                                       .entryList({QStringLiteral("RUNBELL.conf.damaged-*")}, QDir::Files);
         QCOMPARE(aside.size(), setAside ? 1 : 0);
+        QCOMPARE(hand.seen.size(), setAside ? 1 : 0);
         if (setAside) {
             QFile moved(QFileInfo(storePath()).path() + QLatin1Char('/') + aside.first());
             QCOMPARE(moved.size(), size);

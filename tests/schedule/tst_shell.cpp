@@ -8,6 +8,8 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "schedule/launch.h"
@@ -22,6 +24,7 @@ namespace {
 const QString FolderName = QStringLiteral("起動 テスト dir");
 
 const char ChildFlag[] = "--open-and-print";
+const char LostStateFlag[] = "--open-with-lost-state";
 
 bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
 {
@@ -82,6 +85,56 @@ QByteArray desktopEntry(const QString &program, const QByteArray &types)
 {
     return "[Desktop Entry]\nType=Application\nName=Test\nExec=\"" + QFile::encodeName(program)
         + "\" %f\nMimeType=" + types + "\n";
+}
+
+// A launcher: a desktop entry of an application with the given Exec line.
+QByteArray launcherEntry(const QByteArray &exec, const QByteArray &more = QByteArray())
+{
+    return "[Desktop Entry]\nType=Application\nName=Launcher\nExec=" + exec + "\n" + more;
+}
+
+// Records what the process it runs as got from its starter: where its
+// descriptors 0 to 2 lead, and its blocked and ignored signals.
+const QByteArray StateRecorderScript =
+    "#!/bin/sh\n"
+    "record=\"$(dirname \"$0\")/record\"\n"
+    "fds=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+    "signals=\"$(grep -E '^Sig(Blk|Ign):' /proc/$$/status | tr -s '\\t' ' ')\"\n"
+    "printf '%s\\0' \"$fds\" \"$signals\" > \"$record.part\"\n"
+    "mv \"$record.part\" \"$record\"\n";
+
+// A file whose name is given as bytes, which need not be UTF-8.
+bool writeRawName(const QByteArray &path, const QByteArray &content, bool executable)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, executable ? 0755 : 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
+}
+
+// The child: opens the file as RUNBELL would when started without its
+// standard descriptors (and a file of its own, closed at exec, where the
+// first one was) and with signals ignored and blocked; prints what it opened.
+int RunLostStateChild(const QString &file)
+{
+    const int out = dup(1);
+    close(0);
+    close(1);
+    close(2);
+    if (open("/proc/self/status", O_RDONLY | O_CLOEXEC) != 0)
+        return 2;
+    signal(SIGUSR1, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    sigaddset(&blocked, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    QString shown;
+    SetShellReporter([&](WindowHandle, const QString &message) { shown = message; });
+    const QByteArray said = (ShellOpen(file, QString(), 0) ? "opened\n" : "refused\n") + shown.toUtf8();
+    return ::write(out, said.constData(), size_t(said.size())) == said.size() ? 0 : 3;
 }
 
 // The child: opens the file as the shell layer does and prints the message
@@ -184,7 +237,15 @@ private slots:
                           "image/png=runbell-test-missing.desktop\n"
                           "image/gif=runbell-test-broken.desktop\n"
                           "image/bmp=runbell-test-failing.desktop\n"
-                          "image/jpeg=runbell-test-nowhere.desktop\n"));
+                          "image/jpeg=runbell-test-nowhere.desktop\n"
+                          "application/x-desktop=runbell-test-viewer.desktop\n"
+                          "application/json=runbell-test-state.desktop\n"));
+        // The state recorder answers for one type, in a folder of its own.
+        const QString stateViewer = dir + QStringLiteral("/state document/recorder");
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/state document")));
+        QVERIFY(writeFile(stateViewer, StateRecorderScript, true));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-state.desktop"),
+                          desktopEntry(stateViewer, "application/json;")));
 
         installRecordingReporter();
     }
@@ -221,6 +282,9 @@ private slots:
         QTest::newRow("line break separates") << "a\nb" << OptionalArgs(QStringList{"a", "b"});
         QTest::newRow("backslash escapes outside quotes")
             << "C:\\tmp a\\ b 'x\\y'" << OptionalArgs(QStringList{"C:tmp", "a b", "x\\y"});
+        QTest::newRow("backslash inside double quotes")
+            << "\"C:\\tmp\" \"a\\\"b\" \"c\\\\d\" \"e\\$f\""
+            << OptionalArgs(QStringList{"C:\\tmp", "a\"b", "c\\d", "e$f"});
         QTest::newRow("japanese") << "日本語 「引数」　全角"
                                   << OptionalArgs(QStringList{"日本語", "「引数」　全角"});
         QTest::newRow("unbalanced double quote") << "-a \"b" << OptionalArgs();
@@ -367,6 +431,17 @@ private slots:
         const QString plainElf = dir + QStringLiteral("/実行権なし");
         QVERIFY(writeFile(plainElf, elf.readAll(), false));
         const QString notFound = QStringLiteral("ファイルが見つかりません。");
+        const QString tooLong = QStringLiteral("ファイル名が長すぎます。");
+        const QString programFailed = QStringLiteral("プログラムを起動できませんでした。");
+        const QString hugeOption = QStringLiteral("'%1'").arg(QString(200000, QLatin1Char('x')));
+        const QString badFolder = dir + QStringLiteral("/作業場所なし.desktop");
+        QVERIFY(writeFile(badFolder,
+                          launcherEntry("\"" + QFile::encodeName(script) + "\"", "Path=/no/such/folder\n"),
+                          true));
+        const QString goneProgram = dir + QStringLiteral("/本体なし.desktop");
+        QVERIFY(writeFile(goneProgram, launcherEntry("/no/such/program --x"), true));
+        const QString launcher = dir + QStringLiteral("/起動 用.desktop");
+        QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(script) + "\""), true));
 
         QTest::newRow("removed, a prefix is a program") << prefix + " b/tool"
                                                         << "-a" << notFound;
@@ -394,21 +469,36 @@ private slots:
             << "このファイルを開くアプリケーションが関連付けられていません。";
         QTest::newRow("associated application cannot start")
             << animation << ""
-            << "関連付けられたアプリケーションを開始できませんでした。";
+            << "関連付けられたアプリケーションを起動できませんでした。";
         QTest::newRow("associated application fails at once")
             << bitmap << ""
-            << "関連付けられたアプリケーションを開始できませんでした。";
+            << "関連付けられたアプリケーションを起動できませんでした。";
         QTest::newRow("unbalanced quote") << script << "-a \"b"
-                                          << "オプションの引用符の対応が正しくありません。";
+                                          << "起動オプションの引用符の対応が正しくありません。";
         QTest::newRow("trailing backslash") << script << "-a b\\"
-                                            << "オプションが「\\」で終わっています。";
+                                            << "起動オプションが「\\」で終わっています。";
+        QTest::newRow("relative path") << QStringLiteral("起動 テスト dir/a") << ""
+                                       << "起動ファイルがフルパスで指定されていません。";
+        QTest::newRow("a name over the limit")
+            << dir + QLatin1Char('/') + QString(256, QLatin1Char('n')) << "" << tooLong;
+        QTest::newRow("a path over the limit")
+            << dir + QString(1400, QLatin1Char('/')).replace(QLatin1String("/"), QLatin1String("/..")) + "/a"
+            << "" << tooLong;
+        QTest::newRow("option text over the argument limit")
+            << script << hugeOption << "起動オプションが長すぎます。";
+        QTest::newRow("launcher, option text over the argument limit")
+            << launcher << hugeOption << "起動オプションが長すぎます。";
+        QTest::newRow("launcher, unbalanced quote") << launcher << "-a \"b"
+                                                    << "起動オプションの引用符の対応が正しくありません。";
+        QTest::newRow("launcher whose working folder is gone") << badFolder << "" << programFailed;
+        QTest::newRow("launcher whose program is gone") << goneProgram << "" << programFailed;
         QTest::newRow("NUL in the option text") << script << QStringLiteral("-a ") + QChar(0) + " \"b"
-                                                << "オプションにNUL文字が含まれています。";
+                                                << "起動オプションにNUL文字が含まれています。";
         const QString photo = dir + QStringLiteral("/写真.jpg");
         QVERIFY(writeFile(photo, QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11)));
         QTest::newRow("associated application's folder missing")
             << photo << ""
-            << "関連付けられたアプリケーションを開始できませんでした。";
+            << "関連付けられたアプリケーションを起動できませんでした。";
     }
 
     void refusedFileIsReported()
@@ -499,6 +589,177 @@ private slots:
         QCOMPARE(reports.size(), 1);
     }
 
+    // --- A launcher the user marked executable starts its application ------
+
+    void launcherStartsItsApplication_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QStringList>("arguments");
+
+        const QStringList own{"--from-entry", "記録 済"};
+        QTest::newRow("no option text") << "" << own;
+        // Each character special in an Exec line, and an empty argument.
+        QTest::newRow("option text after the entry's own")
+            << "-a \"b c\" '#x' 100% '$HOME' 'q\"t' 'back\\\\slash' 'a`b' \"\""
+            << own + QStringList{"-a", "b c", "#x", "100%", "$HOME", "q\"t", "back\\\\slash", "a`b", ""};
+    }
+
+    void launcherStartsItsApplication()
+    {
+        QFETCH(QString, options);
+        QFETCH(QStringList, arguments);
+        const QString folder = dir + QStringLiteral("/launcher ") + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        const QString launcher = folder + QStringLiteral("/始める.desktop");
+        QVERIFY(writeFile(
+            launcher,
+            launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\" --from-entry \"記録 済\" %U"),
+            true));
+
+        QVERIFY(ShellOpen(launcher, options, 0));
+        const std::optional<QStringList> fields = readRecord(folder + QStringLiteral("/record"), 10000);
+        QVERIFY2(fields, "the launcher's application did not run");
+        QCOMPARE(fields->mid(2), arguments);
+        QVERIFY(reports.isEmpty());
+    }
+
+    void launcherWithoutTheExecuteBitIsADocument()
+    {
+        const QString folder = dir + QStringLiteral("/plain launcher");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        const QString launcher = folder + QStringLiteral("/始める.desktop");
+        QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\"")));
+
+        QVERIFY(ShellOpen(launcher, QStringLiteral("-a"), 0));
+        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        QVERIFY2(fields, "the document's application did not run");
+        QCOMPARE(fields->mid(2), QStringList{launcher});
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/record")));
+    }
+
+    // --- The path as stored, exactly -----------------------------------------
+
+    // "link/../tool" is the tool beside the folder the link leads to, not the
+    // one beside the link: a cleaned path would start the wrong program.
+    void pathWithALinkAndDotDotIsTheKernels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("program");
+        QTest::newRow("program") << "tool" << true;
+        QTest::newRow("document") << "メモ.txt" << false;
+    }
+
+    void pathWithALinkAndDotDotIsTheKernels()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, program);
+        const QString folder = dir + QStringLiteral("/dotdot ") + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/real/sub")));
+        QVERIFY(QFile::link(QStringLiteral("real/sub"), folder + QStringLiteral("/link")));
+        for (const QString &place : {folder, folder + QStringLiteral("/real")})
+            QVERIFY(writeFile(place + QLatin1Char('/') + name, program ? RecorderScript : "text\n", program));
+
+        QVERIFY(ShellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0));
+        if (program) {
+            QVERIFY2(readRecord(folder + QStringLiteral("/real/record")), "the kernel's file did not run");
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/record")));
+        } else {
+            const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+            QVERIFY2(fields, "the document's application did not run");
+            QCOMPARE(fields->mid(2), QStringList{folder + QStringLiteral("/real/") + name});
+        }
+    }
+
+    // A name that is not UTF-8 reads with U+FFFD in place of its bad byte; a
+    // file really named so must not stand in for it.
+    void nameNotInUtf8NamesNoFile_data()
+    {
+        QTest::addColumn<QByteArray>("beside");  // a second file in the folder, if any
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("only a name not in UTF-8") << QByteArray("tool\xff") << false;
+        QTest::newRow("only the real U+FFFD name") << QByteArray() << true;
+        QTest::newRow("both") << QByteArray("tool\xfe") << false;
+    }
+
+    void nameNotInUtf8NamesNoFile()
+    {
+        QFETCH(QByteArray, beside);
+        QFETCH(bool, exact);
+        const QString folder = dir + QStringLiteral("/bytes ") + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray bytes = QFile::encodeName(folder) + '/';
+        if (!beside.isEmpty())
+            QVERIFY(writeRawName(bytes + beside, RecorderScript, true));
+        const QString shown = folder + QStringLiteral("/tool") + QChar(0xFFFD);
+        if (beside != "tool\xff")
+            QVERIFY(writeFile(shown, RecorderScript, true));  // "tool" and U+FFFD in UTF-8
+
+        QCOMPARE(IsExactFileName(shown), exact);
+        QCOMPARE(ShellOpen(shown, QString(), 0), exact);
+        if (exact) {
+            QVERIFY(readRecord(folder + QStringLiteral("/record")));
+            return;
+        }
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].second.endsWith(
+            QStringLiteral("ファイル名の文字コードがUTF-8ではないため、どのファイルか特定できません。")));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/record")));
+    }
+
+    void textWithNoExactFormIsNoFileName()
+    {
+        QVERIFY(IsExactFileName(dir + QStringLiteral("/記録 tool")));
+        QVERIFY(!IsExactFileName(dir + QStringLiteral("/a") + QChar(0xD800) + QStringLiteral("b")));
+    }
+
+    // --- What a started process gets from RUNBELL ----------------------------
+
+    void startedProcessGetsAFreshState_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QString program = dir + QStringLiteral("/state program");
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(writeFile(program + QStringLiteral("/recorder"), StateRecorderScript, true));
+        const QString launcher = dir + QStringLiteral("/state launcher");
+        QVERIFY(QDir().mkpath(launcher));
+        QVERIFY(writeFile(launcher + QStringLiteral("/recorder"), StateRecorderScript, true));
+        QVERIFY(writeFile(launcher + QStringLiteral("/始める.desktop"),
+                          launcherEntry("\"" + QFile::encodeName(launcher) + "/recorder\""), true));
+        const QString document = dir + QStringLiteral("/state document");
+        QVERIFY(writeFile(document + QStringLiteral("/data.json"), "{}\n"));
+
+        QTest::newRow("program") << program + QStringLiteral("/recorder");
+        QTest::newRow("launcher") << launcher + QStringLiteral("/始める.desktop");
+        QTest::newRow("document") << document + QStringLiteral("/data.json");
+    }
+
+    void startedProcessGetsAFreshState()
+    {
+        QFETCH(QString, file);
+        const QString record = QFileInfo(file).path() + QStringLiteral("/record");
+        QFile::remove(record);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {LostStateFlag, file});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("opened\n"));
+        const std::optional<QStringList> fields = readRecord(record, 10000);
+        QVERIFY2(fields, "nothing ran");
+        QCOMPARE(fields->at(0), QStringLiteral("/dev/null /dev/null /dev/null"));
+        // Signals 32 and 33 are the C library's own: it cannot set them from
+        // a program, sets them itself where it needs them, and a test runner
+        // may hand them down ignored.
+        const quint64 libraryOwn = quint64(3) << 31;
+        for (const QString &line : fields->at(1).split(QLatin1Char('\n'))) {
+            const quint64 mask = line.section(QLatin1Char(' '), 1).toULongLong(nullptr, 16);
+            QVERIFY2((mask & ~libraryOwn) == 0, qPrintable(line));
+        }
+        QCOMPARE(fields->at(1).count(QLatin1String("Sig")), 2);
+    }
+
     // --- The hook and one launch only --------------------------------------
 
     void openerReplacesTheRequest()
@@ -562,6 +823,10 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && qstrcmp(argv[1], LostStateFlag) == 0) {
+        QCoreApplication app(argc, argv);
+        return RunLostStateChild(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc > 2 && qstrcmp(argv[1], ChildFlag) == 0) {
         QCoreApplication app(argc, argv);
         return RunChild(QString::fromLocal8Bit(argv[2]));

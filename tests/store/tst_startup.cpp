@@ -123,6 +123,22 @@ private slots:
         QCOMPARE(store.value("kidtime").toString(), QStringLiteral("8:05:09"));
     }
 
+    // A save that would make a store the next load sets aside as damaged is
+    // refused, and the old file stays as it was.
+    void saveOverTheSizeLimitIsRefused()
+    {
+        LaunchScheduleRecord r;
+        r.kiddate = 36264;
+        r.kidtime = 0.5;
+        r.kidcal = "0";
+        r.kidopt = "-a";
+        QVERIFY(SaveStartUp(r));
+        const QByteArray before = FileContent();
+        r.kidopt = QString(1024 * 1024, QLatin1Char('o'));
+        QVERIFY(!SaveStartUp(r));
+        QCOMPARE(FileContent(), before);
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<QString>("text");

@@ -378,6 +378,53 @@ private slots:
         QCOMPARE(storeBytes(), before);
     }
 
+    // A store too large to be a schedule is moved aside unread; the user is
+    // told where it went, once, and the window goes on as for an invalid one.
+    void damagedStoreIsSetAsideAndToldOnce()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(testenv::storeFile()).path()));
+        QFile huge(testenv::storeFile());
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(1024 * 1024 + 1));
+        huge.close();
+
+        MessageAnswerer answerer({QMessageBox::Ok});
+        w = openMain(LaunchSchedule);
+        QVERIFY(w);
+        const QStringList aside = QDir(QFileInfo(testenv::storeFile()).path())
+                                      .entryList({QStringLiteral("RUNBELL.conf.damaged-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        const QString path = QFileInfo(testenv::storeFile()).path() + QLatin1Char('/') + aside[0];
+        QCOMPARE(answerer.texts(),
+                 QStringList{QStringLiteral("起動ﾃﾞｰﾀが壊れていたため、初期設定に戻しました。\n"
+                                            "元のファイルは次の名前で残してあります:\n")
+                             + path});
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("RUNBELL"));
+        QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+        QCOMPARE(QFileInfo(path).size(), 1024 * 1024 + 1);
+        QCOMPARE(storedKeys().value("kiddate"), QString("2025/06/15"));  // reset to now and stored
+
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = openMain(LaunchSchedule);
+        QVERIFY(w);
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(QFile::remove(path));
+    }
+
+    // Longer than a text box holds by default: shown, and stored again, whole.
+    void longStoredOptionTextIsKeptWhole()
+    {
+        const QString options = QStringLiteral("-x ") + QString(40000, QLatin1Char('o'));
+        writeStore({"2025/07/04", "8:05:00", options, "0", "/opt/tools/run.sh"});
+        w = openMain(LaunchSchedule);
+        QVERIFY(w);
+        QCOMPARE(child<QLineEdit>(w, "Text1")->text(), options);
+        MessageAnswerer answerer({QMessageBox::Ok});
+        QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(storedKeys().value("kidopt"), options);
+    }
+
     void titleBarCloseAsksNothingAndSavesNothing()
     {
         writeStore({"2025/07/04", "8:05:00", "x", "1", "/bin/true"});

@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace mainfixture;
 
 namespace {
@@ -185,6 +189,41 @@ private slots:
         dialogAnswers = {CommonDialog::Answer{true, "C:\\tools\\app.exe"}};
         choosePopupEntry(0);
         QCOMPARE(text2->text(), QString("app.exe"));
+    }
+
+    // The dialog shows each byte of a name that is not UTF-8 as U+FFFD;
+    // such a name is refused at once, with the reason, and nothing changes.
+    void nameNotInUtf8IsRefusedWhenChosen()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray raw = QFile::encodeName(folder.path()) + "/tool\xff";
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0755);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QString shown = folder.path() + QStringLiteral("/tool") + QChar(0xFFFD);
+
+        w = openMain(LaunchSchedule);
+        QVERIFY(w);
+        MessageAnswerer answerer({QMessageBox::Ok});
+        dialogAnswers = {CommonDialog::Answer{true, shown}};
+        chooseFileByMenu();
+        QCOMPARE(answerer.texts(),
+                 QStringList{QStringLiteral("このファイル名の文字コードはUTF-8ではないため、"
+                                            "起動ファイルに指定できません。\n"
+                                            "ファイル名を変更してから選び直してください。")});
+        QCOMPARE(LaunchSchedule.kidFILE, QString());
+        QCOMPARE(child<QLineEdit>(w, "Text2")->text(), QString());
+
+        // The same text, where it is the file's own UTF-8 name, is taken.
+        QCOMPARE(::unlink(raw.constData()), 0);
+        QFile real(shown);
+        QVERIFY(real.open(QIODevice::WriteOnly));
+        real.close();
+        dialogAnswers = {CommonDialog::Answer{true, shown}};
+        chooseFileByMenu();
+        QCOMPARE(LaunchSchedule.kidFILE, shown);
+        QCOMPARE(answerer.seen.size(), 1);
     }
 
     void clearAsksThenReloadsFromTheDefaults()

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// Starting a program on a freedesktop host, and what every started process
+// gets from RUNBELL: its three standard descriptors open, every signal at
+// its default and none blocked.
+
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
+
+#include "schedule/host/launch_posix.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+void openStandardDescriptors()
+{
+    // Lowest first: open() takes the lowest free number, so each closed one
+    // is filled in turn and nothing else can land there.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
+
+namespace {
+
+// A standard descriptor the started process would not have: closed, or one
+// of RUNBELL's own files that closes at exec (it landed there because
+// RUNBELL itself started without that descriptor).
+bool lostAtExec(int fd)
+{
+    const int flags = fcntl(fd, F_GETFD);
+    return flags == -1 || (flags & FD_CLOEXEC);
+}
+
+}  // namespace
+
+void resetInheritedState(void *)
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (!lostAtExec(fd))
+            continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+    // Ignored signals and the blocked mask survive exec; a handler does not.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {
+    };
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &standard, nullptr);  // refused for KILL, STOP and libc's own: fine
+}
+
+// Starts a program in a session of its own, with RUNBELL's working folder and
+// environment, and nothing else of ours: the three standard descriptors and
+// no other, no ignored or blocked signal. posix_spawn rather than
+// QProcess::startDetached: the latter forks the whole process and takes tens
+// of milliseconds, which the launch moment cannot spare. No search of PATH:
+// the path is the file itself. A failed exec is reported here, at once. A
+// small thread waits for the program, so that it never lingers as a zombie
+// while RUNBELL still runs; once RUNBELL ends, init adopts it and it runs on.
+Started spawnDetached(const QByteArray &program, const QStringList &arguments)
+{
+    std::vector<QByteArray> bytes;
+    bytes.push_back(program);
+    for (const QString &argument : arguments)
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    openStandardDescriptors();
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (lostAtExec(fd))
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    }
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    // Every bit: sigfillset leaves out the two signals the C library keeps
+    // for itself, which its spawn then sets to be ignored, and an ignored
+    // signal is inherited by the program.
+    std::memset(&all, 0xff, sizeof all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error == E2BIG)
+        return Started::TooLong;
+    if (error != 0)
+        return Started::Failed;
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return Started::Yes;
+}
+
+// How long an application started through GIO is watched: GIO starts it
+// through a small helper that ends at once when the application cannot be
+// executed, and an application that gives up on the file at once ends about
+// as fast. Long enough for both, short enough not to hold RUNBELL's end up.
+constexpr int StartWatchMs = 300;
+
+bool survivesItsStart(pid_t pid)
+{
+    for (int waited = 0; waited < StartWatchMs; waited += 10) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0)
+            return true;  // not ours to judge any more
+        usleep(10 * 1000);
+    }
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
+
+#endif
