@@ -178,6 +178,12 @@ class ShellTest : public QObject
         reports.clear();
     }
 
+    // The record a recorder in `folder` writes for the present row.
+    static QString recordIn(const QString &folder)
+    {
+        return folder + QLatin1Char('/') + QString::fromUtf8(qgetenv("RUNBELL_TEST_RECORD"));
+    }
+
     void installRecordingReporter()
     {
         SetShellReporter([this](WindowHandle owner, const QString &message) {
@@ -618,7 +624,7 @@ private slots:
             true));
 
         QVERIFY(ShellOpen(launcher, options, 0));
-        const std::optional<QStringList> fields = readRecord(folder + QStringLiteral("/record"), 10000);
+        const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), arguments);
         QVERIFY(reports.isEmpty());
@@ -636,7 +642,7 @@ private slots:
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the document's application did not run");
         QCOMPARE(fields->mid(2), QStringList{launcher});
-        QVERIFY(!QFile::exists(folder + QStringLiteral("/record")));
+        QVERIFY(!QFile::exists(recordIn(folder)));
     }
 
     // --- The path as stored, exactly -----------------------------------------
@@ -663,8 +669,8 @@ private slots:
 
         QVERIFY(ShellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0));
         if (program) {
-            QVERIFY2(readRecord(folder + QStringLiteral("/real/record")), "the kernel's file did not run");
-            QVERIFY(!QFile::exists(folder + QStringLiteral("/record")));
+            QVERIFY2(readRecord(recordIn(folder + QStringLiteral("/real"))), "the kernel's file did not run");
+            QVERIFY(!QFile::exists(recordIn(folder)));
         } else {
             const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
             QVERIFY2(fields, "the document's application did not run");
@@ -699,14 +705,14 @@ private slots:
         QCOMPARE(IsExactFileName(shown), exact);
         QCOMPARE(ShellOpen(shown, QString(), 0), exact);
         if (exact) {
-            QVERIFY(readRecord(folder + QStringLiteral("/record")));
+            QVERIFY(readRecord(recordIn(folder)));
             return;
         }
         QCOMPARE(reports.size(), 1);
         QVERIFY(reports[0].second.endsWith(
             QStringLiteral("ファイル名の文字コードがUTF-8ではないため、どのファイルか特定できません。")));
         QTest::qWait(300);
-        QVERIFY(!QFile::exists(folder + QStringLiteral("/record")));
+        QVERIFY(!QFile::exists(recordIn(folder)));
     }
 
     void textWithNoExactFormIsNoFileName()
