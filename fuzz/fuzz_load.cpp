@@ -5,6 +5,7 @@
 // and the file is left exactly as it was; with 1 the section is gone.
 
 #include "fuzz_check.h"
+#include "scratch_store.h"
 
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
@@ -24,12 +25,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString &StorePath()
-{
-    static QString path;
-    return path;
-}
 
 // QSettings trusts its parsed copy while size and modification time stay:
 // every input gets a time of its own.
@@ -56,27 +51,11 @@ bool HasGroup()
     return QSettings(StorePath(), QSettings::IniFormat).childGroups().contains(QStringLiteral("StartUp"));
 }
 
-QString ScratchTemplate()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    if (shm.isDir() && shm.isWritable())
-        return QStringLiteral("/dev/shm/runbell-fuzz-XXXXXX");
-    return QDir::tempPath() + QStringLiteral("/runbell-fuzz-XXXXXX");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QTemporaryDir home(ScratchTemplate());
-    if (!home.isValid())
-        std::abort();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    static QCoreApplication app(*argc, *argv);
-    QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
-    StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");
-    SetClockSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)); });
+    SetUpScratchStore(argc, argv);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // it saves must load again unchanged.
 
 #include "fuzz_check.h"
+#include "scratch_store.h"
 
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
@@ -25,12 +26,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString &StorePath()
-{
-    static QString path;
-    return path;
-}
 
 bool IsMode(const QString &text)
 {
@@ -60,16 +55,6 @@ void CheckValidSchedule(const LaunchScheduleRecord &s)
     FUZZ_CHECK(IsMode(s.kidcal));
 }
 
-// Every save ends in fdatasync (QSaveFile); on a memory file system that
-// costs nothing, which makes the run a hundred times faster.
-QString ScratchTemplate()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    if (shm.isDir() && shm.isWritable())
-        return QStringLiteral("/dev/shm/runbell-fuzz-XXXXXX");
-    return QDir::tempPath() + QStringLiteral("/runbell-fuzz-XXXXXX");
-}
-
 // The file holds UTF-8, and a text with a lone surrogate (which an escape in
 // a hand-edited file can produce) has no UTF-8 form: QSettings writes U+FFFD
 // for it, or nothing at the end of a text. Compared without either.
@@ -91,18 +76,7 @@ QString AsStored(const QString &text)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QTemporaryDir home(ScratchTemplate());
-    if (!home.isValid())
-        std::abort();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    // The save's scratch copy goes there too.
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    static QCoreApplication app(*argc, *argv);
-    QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
-    StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");
-    // A fixed moment: the defaults and the reset must not depend on when the
-    // run happens, and no run may cross midnight.
-    SetClockSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)); });
+    SetUpScratchStore(argc, argv);
     return 0;
 }
 
