@@ -67,8 +67,10 @@ bool ClaimIsFresh(const QByteArray &contents, const QDateTime &modified, const C
 {
     const std::optional<ClaimStamp> written = ParseContents(contents);
     if (written && !now.bootId.isEmpty() && now.sinceBootMs >= 0) {
+        // A claim written after our own reading (a copy that got the lock
+        // first) is as fresh as can be.
         const qint64 age = now.sinceBootMs - written->sinceBootMs;
-        return written->bootId == now.bootId && age >= 0 && age <= ClaimFreshMs;
+        return written->bootId == now.bootId && age <= ClaimFreshMs;
     }
     // Being written this very moment, damaged, or this machine cannot say
     // which boot it is on: the file's own age decides.
@@ -80,11 +82,13 @@ ClaimOutcome ClaimLaunch(const LaunchScheduleRecord &schedule)
     const QString folder = claimhost::RuntimeFolder();
     if (folder.isEmpty())
         return ClaimOutcome::Launch;
-    const ClaimStamp now = CurrentClaimStamp();
     const QString path = folder + QLatin1Char('/') + LaunchClaimName(schedule);
     // Under the lock no other copy sweeps or creates meanwhile, so a stale
-    // claim of this launch, swept first, is free to be claimed afresh.
+    // claim of this launch, swept first, is free to be claimed afresh. The
+    // moment is read once the lock is ours: read before, a claim the copy
+    // holding the lock writes meanwhile would look newer than now.
     const claimhost::FolderLock lock(folder);
+    const ClaimStamp now = CurrentClaimStamp();
     if (lock.isHeld())
         SweepStaleClaims(folder, now);
     switch (claimhost::CreateExclusive(path, ClaimContents(now))) {

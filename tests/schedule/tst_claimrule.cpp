@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("a minute old") << QByteArray() << thisBoot << ClaimFreshMs << 0LL << true;
         QTest::newRow("older than a minute") << QByteArray() << thisBoot << ClaimFreshMs + 1 << 0LL << false;
         QTest::newRow("another boot") << QByteArray() << QByteArray("boot-b") << 0LL << 0LL << false;
-        QTest::newRow("from later in this boot") << QByteArray() << thisBoot << -5000LL << 0LL << false;
+        QTest::newRow("from later in this boot") << QByteArray() << thisBoot << -5000LL << 0LL << true;
         // The wall clock set back or forward does not matter.
         QTest::newRow("file time far off") << QByteArray() << thisBoot << 1000LL << 86400000LL << true;
         // Not readable as a claim: being written, or damaged.
