@@ -12,9 +12,9 @@ namespace forms {
 
 namespace {
 
-QRect rectOf(const ControlSpec &spec)
+QRect rectOf(const ControlRow &row)
 {
-    return twipsRect(spec.left, spec.top, spec.width, spec.height);
+    return twipsRect(row.left, row.top, row.width, row.height);
 }
 
 // A text box paints its own base, so its back colour is that base. The
@@ -28,16 +28,16 @@ void setBoxBackColour(QLineEdit *box, const QColor &colour)
     box->setPalette(palette);
 }
 
-void setColours(QWidget *control, const ControlSpec &spec)
+void setColours(QWidget *control, const ControlRow &row)
 {
-    if (spec.fore)
-        setForeColour(control, colour(*spec.fore));
-    if (!spec.back)
+    if (row.fore)
+        setForeColour(control, colour(*row.fore));
+    if (!row.back)
         return;
     if (auto *box = qobject_cast<QLineEdit *>(control))
-        setBoxBackColour(box, colour(*spec.back));
+        setBoxBackColour(box, colour(*row.back));
     else
-        setBackColour(control, colour(*spec.back));
+        setBackColour(control, colour(*row.back));
 }
 
 // The frame's caption and top line may take more height in the face on
@@ -51,40 +51,40 @@ void keepBelowCaption(QWidget *control, const QWidget *frame)
 
 }  // namespace
 
-void placeControl(QWidget *control, const ControlSpec &spec)
+void placeControl(QWidget *control, const ControlRow &row)
 {
-    control->setObjectName(spec.name.toString());
-    control->setGeometry(rectOf(spec));
-    if (spec.face.face != FaceSpec::Window)
-        control->setFont(font(spec.face));
+    control->setObjectName(row.name.toString());
+    control->setGeometry(rectOf(row));
+    if (row.face.face != FaceChoice::Window)
+        control->setFont(font(row.face));
 }
 
-template <> QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec)
+template <> QLabel *makeControl<QLabel>(QWidget *parent, const ControlRow &row)
 {
-    QLabel *result = label(parent, spec.name.toString(), spec.caption.toString(), rectOf(spec),
-                           font(spec.face), spec.look & AutoSize);
-    if (spec.look & Centred)
+    QLabel *result = label(parent, row.name.toString(), row.caption.toString(), rectOf(row), font(row.face),
+                           row.look & AutoSize);
+    if (row.look & Centred)
         result->setAlignment(Qt::AlignCenter);
     return result;
 }
 
-template <> MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlSpec &spec)
+template <> MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlRow &row)
 {
     auto *box = new MaskEdBox(parent);
-    placeControl(box, spec);
+    placeControl(box, row);
     box->setTextMargins(0, 0, 0, 0);
-    box->setDisplayFormat(spec.caption.toString());
+    box->setDisplayFormat(row.caption.toString());
     return box;
 }
 
-void placeControls(QWidget &window, QWidget *surface, const ControlSpec *rows, std::size_t count)
+void placeControls(QWidget &window, QWidget *surface, const ControlRow *rows, std::size_t count)
 {
     QWidget *frame = nullptr;  // the last frame made: where the next InFrame rows go
-    for (const ControlSpec *spec = rows; spec != rows + count; ++spec) {
-        const bool inFrame = (spec->look & InFrame) && frame;
-        QWidget *control = spec->make(window, inFrame ? frame : surface, *spec);
-        setColours(control, *spec);
-        if (spec->look & Disabled)
+    for (const ControlRow *row = rows; row != rows + count; ++row) {
+        const bool inFrame = (row->look & InFrame) && frame;
+        QWidget *control = row->make(window, inFrame ? frame : surface, *row);
+        setColours(control, *row);
+        if (row->look & Disabled)
             control->setEnabled(false);
         if (inFrame)
             keepBelowCaption(control, frame);

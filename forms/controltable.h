@@ -32,39 +32,39 @@ enum ControlLook {
     InFrame = 8,  // inside the frame made last before it; the rectangle is the frame's
 };
 
-struct ControlSpec {
+struct ControlRow {
     // Makes the control and keeps it in its member of the window: into<&Window::Member>.
-    QWidget *(*make)(QWidget &window, QWidget *parent, const ControlSpec &spec);
+    QWidget *(*make)(QWidget &window, QWidget *parent, const ControlRow &row);
     QStringView name;
     QStringView caption;  // an entry box's display format
     double left, top, width, height;
-    FaceSpec face;
+    FaceChoice face;
     int look = Plain;
     std::optional<quint32> fore = std::nullopt;  // &H00BBGGRR& or a system colour
     std::optional<quint32> back = std::nullopt;
 };
 
 // Makes the controls of the rows on the surface (or in its frame), in order.
-void placeControls(QWidget &window, QWidget *surface, const ControlSpec *rows, std::size_t count);
-template <std::size_t N> void placeControls(QWidget &window, QWidget *surface, const ControlSpec (&rows)[N])
+void placeControls(QWidget &window, QWidget *surface, const ControlRow *rows, std::size_t count);
+template <std::size_t N> void placeControls(QWidget &window, QWidget *surface, const ControlRow (&rows)[N])
 {
     placeControls(window, surface, rows, N);
 }
 
 // Names a control made by hand, and gives it its rectangle and its face.
-void placeControl(QWidget *control, const ControlSpec &spec);
+void placeControl(QWidget *control, const ControlRow &row);
 
 // Makes the control a row describes. Buttons, frames and text boxes take
 // their caption as they are made; labels and entry boxes have makers of
 // their own.
-template <typename Control> Control *makeControl(QWidget *parent, const ControlSpec &spec)
+template <typename Control> Control *makeControl(QWidget *parent, const ControlRow &row)
 {
-    auto *control = new Control(spec.caption.toString(), parent);
-    placeControl(control, spec);
+    auto *control = new Control(row.caption.toString(), parent);
+    placeControl(control, row);
     return control;
 }
-template <> QLabel *makeControl<QLabel>(QWidget *parent, const ControlSpec &spec);
-template <> MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlSpec &spec);
+template <> QLabel *makeControl<QLabel>(QWidget *parent, const ControlRow &row);
+template <> MaskEdBox *makeControl<MaskEdBox>(QWidget *parent, const ControlRow &row);
 
 namespace detail {
 template <typename> struct MemberOf;
@@ -74,10 +74,10 @@ template <typename Window, typename Control> struct MemberOf<Control * Window::*
 };
 }  // namespace detail
 
-template <auto Member> QWidget *into(QWidget &window, QWidget *parent, const ControlSpec &spec)
+template <auto Member> QWidget *into(QWidget &window, QWidget *parent, const ControlRow &row)
 {
     using Of = detail::MemberOf<decltype(Member)>;
-    auto *control = makeControl<typename Of::ControlType>(parent, spec);
+    auto *control = makeControl<typename Of::ControlType>(parent, row);
     static_cast<typename Of::WindowType &>(window).*Member = control;
     return control;
 }

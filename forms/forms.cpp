@@ -96,14 +96,14 @@ QFont font(const QString &face, double points, bool bold, bool underline)
     return result;
 }
 
-QFont font(const FaceSpec &spec)
+QFont font(const FaceChoice &choice)
 {
-    if (spec.face == FaceSpec::Window)
+    if (choice.face == FaceChoice::Window)
         return QFont();
-    const QString &face = spec.face == FaceSpec::Gothic ? faces::Gothic
-        : spec.face == FaceSpec::PGothic                ? faces::PGothic
-                                                        : faces::PMincho;
-    return font(face, spec.points, spec.bold, spec.underline);
+    const QString &face = choice.face == FaceChoice::Gothic ? faces::Gothic
+        : choice.face == FaceChoice::PGothic                ? faces::PGothic
+                                                            : faces::PMincho;
+    return font(face, choice.points, choice.bold, choice.underline);
 }
 
 void setUpWindow(QWidget *window, double clientWidthTwips, double clientHeightTwips, const WindowKind &kind)

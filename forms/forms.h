@@ -62,14 +62,14 @@ QFont font(const QString &face, double points, bool bold = false, bool underline
 
 // A face and its size as a table of controls gives it; the window's own face
 // where the table names none.
-struct FaceSpec {
+struct FaceChoice {
     enum Face { Window, Gothic, PGothic, PMincho } face = Window;
     double points = 0;
     bool bold = false;
     bool underline = false;
 };
-constexpr FaceSpec WindowFace{};
-QFont font(const FaceSpec &spec);  // a default font for the window's face
+constexpr FaceChoice WindowFace{};
+QFont font(const FaceChoice &choice);  // a default font for the window's face
 
 // Window kinds.
 struct WindowKind {

@@ -70,11 +70,11 @@ RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent) : QWidget(pare
 namespace {
 
 // The faces of the window's controls.
-using forms::FaceSpec;
-constexpr FaceSpec Title{FaceSpec::PGothic, 12, true, true};
-constexpr FaceSpec PGothicBold{FaceSpec::PGothic, 12, true};
-constexpr FaceSpec GothicBold{FaceSpec::Gothic, 12, true};
-constexpr FaceSpec Message{FaceSpec::PGothic, 9.75};
+using forms::FaceChoice;
+constexpr FaceChoice Title{FaceChoice::PGothic, 12, true, true};
+constexpr FaceChoice PGothicBold{FaceChoice::PGothic, 12, true};
+constexpr FaceChoice GothicBold{FaceChoice::Gothic, 12, true};
+constexpr FaceChoice Message{FaceChoice::PGothic, 9.75};
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void RNBLBOX::createControls()
     using W = RNBLBOX;
     // The member that keeps the control, name, caption, rectangle in twips,
     // face, look, fore and back colour.
-    static const forms::ControlSpec controls[] = {
+    static const forms::ControlRow controls[] = {
         {into<&W::Label3>, u"Label3", u"タイマー起動中", 1320, 120, 1815, 255, Title, Plain, ButtonText},
         {into<&W::Label2>, u"Label2", u"現在日時:", 120, 480, 1095, 240, PGothicBold, AutoSize},
         {into<&W::Label4_3>, u"Label4_3", {}, 1320, 480, 1890, 240, GothicBold, AutoSize},

@@ -22,34 +22,34 @@
 #include <QTimer>
 
 using namespace forms::colours;
-using forms::FaceSpec;
+using forms::FaceChoice;
 
 namespace {
 
 // The faces of the window's controls.
-constexpr FaceSpec HeadingFace{FaceSpec::PGothic, 14.25, true};
-constexpr FaceSpec TodayFace{FaceSpec::PGothic, 12, true};
-constexpr FaceSpec UnitFace{FaceSpec::PGothic, 13.5};
-constexpr FaceSpec SmallFace{FaceSpec::PGothic, 9.75, true};
-constexpr FaceSpec BoxFace{FaceSpec::Gothic, 12};
-constexpr FaceSpec FrameFace{FaceSpec::PGothic, 8.25};
+constexpr FaceChoice HeadingFace{FaceChoice::PGothic, 14.25, true};
+constexpr FaceChoice TodayFace{FaceChoice::PGothic, 12, true};
+constexpr FaceChoice UnitFace{FaceChoice::PGothic, 13.5};
+constexpr FaceChoice SmallFace{FaceChoice::PGothic, 9.75, true};
+constexpr FaceChoice BoxFace{FaceChoice::Gothic, 12};
+constexpr FaceChoice FrameFace{FaceChoice::PGothic, 8.25};
 // The window's own 9-point face: left to inherit, the option buttons would
 // take the frame's 8.25-point caption face.
-constexpr FaceSpec OptionFace{FaceSpec::PGothic, 9};
-constexpr FaceSpec TextFace{FaceSpec::PGothic, 9.75};
-constexpr FaceSpec ButtonFace{FaceSpec::Gothic, 9.75};
+constexpr FaceChoice OptionFace{FaceChoice::PGothic, 9};
+constexpr FaceChoice TextFace{FaceChoice::PGothic, 9.75};
+constexpr FaceChoice ButtonFace{FaceChoice::Gothic, 9.75};
 
 enum LabelLook { Plain = 0, AutoSize = 1, Grey = 2, Centred = 4 };
 
 // The window's labels: Label1 by index (-1 for the named ones), name,
 // caption, rectangle in twips, face, look.
-struct LabelSpec {
+struct LabelRow {
     int index;
     QLabel *RNBLMAIN::*named;
     QStringView name;
     QStringView caption;
     double left, top, width, height;
-    FaceSpec face;
+    FaceChoice face;
     int look;
 };
 
@@ -57,7 +57,7 @@ struct LabelSpec {
 
 void RNBLMAIN::buildLabels()
 {
-    static const LabelSpec labels[] = {
+    static const LabelRow labels[] = {
         {2, nullptr, u"Label1_2", u"今日の日付は", 3000, 120, 1815, 285, HeadingFace, AutoSize},
         {-1, &RNBLMAIN::Label2, u"Label2", u"1990", 4080, 480, 615, 255, TodayFace, Plain},
         {10, nullptr, u"Label1_10", u"年", 4680, 480, 255, 255, TodayFace, Plain},
@@ -79,15 +79,15 @@ void RNBLMAIN::buildLabels()
         {15, nullptr, u"Label1_15", u"起動ファイル名", 5160, 2520, 1485, 195, SmallFace, AutoSize | Grey},
         {13, nullptr, u"Label1_13", u"起動オプション", 5160, 3120, 1485, 195, SmallFace, AutoSize | Grey},
     };
-    for (const LabelSpec &spec : labels) {
-        QLabel *label = forms::label(surface, spec.name.toString(), spec.caption.toString(),
-                                     forms::twipsRect(spec.left, spec.top, spec.width, spec.height),
-                                     forms::font(spec.face), spec.look & AutoSize);
-        if (spec.look & Grey)
+    for (const LabelRow &row : labels) {
+        QLabel *label = forms::label(surface, row.name.toString(), row.caption.toString(),
+                                     forms::twipsRect(row.left, row.top, row.width, row.height),
+                                     forms::font(row.face), row.look & AutoSize);
+        if (row.look & Grey)
             forms::setBackColour(label, forms::colour(LightGrey));
-        if (spec.look & Centred)
+        if (row.look & Centred)
             label->setAlignment(Qt::AlignCenter);
-        (spec.named ? this->*spec.named : Label1[spec.index]) = label;
+        (row.named ? this->*row.named : Label1[row.index]) = label;
     }
 }
 
@@ -104,7 +104,7 @@ void RNBLMAIN::buildControls()
     using forms::Disabled;
     using forms::InFrame;
     using forms::into;
-    static const forms::ControlSpec controls[] = {
+    static const forms::ControlRow controls[] = {
         {into<&W::MaskEdBox1>, u"MaskEdBox1", u"##", 4200, 1320, 375, 375, BoxFace},
         {into<&W::MaskEdBox2>, u"MaskEdBox2", u"##", 5040, 1320, 375, 375, BoxFace},
         {into<&W::MaskEdBox3>, u"MaskEdBox3", u"##", 5880, 1320, 375, 375, BoxFace},

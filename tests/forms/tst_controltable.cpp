@@ -36,9 +36,9 @@ void ControlTableTest::rowsBecomeControls()
 {
     using namespace forms;
     using namespace forms::colours;
-    constexpr FaceSpec Bold{FaceSpec::PGothic, 12, true};
-    constexpr FaceSpec Small{FaceSpec::PGothic, 8.25};
-    static const ControlSpec rows[] = {
+    constexpr FaceChoice Bold{FaceChoice::PGothic, 12, true};
+    constexpr FaceChoice Small{FaceChoice::PGothic, 8.25};
+    static const ControlRow rows[] = {
         {into<&Window::caption>, u"Label1", u"起動日時:", 120, 120, 300, 240, Bold, AutoSize | Centred, Red},
         {into<&Window::minute>, u"MaskEdBox5", u"00", 120, 480, 375, 375, WindowFace},
         {into<&Window::frame>, u"Frame2", u"カレンダーコントロール", 120, 960, 2055, 975, Small},
