@@ -21,12 +21,15 @@
 
 extern char **environ;
 
-void openStandardDescriptors()
+namespace {
+
+// Puts /dev/null on each standard descriptor for which `missing` holds.
+// Lowest first: open() takes the lowest free number, so each closed one is
+// filled in turn and nothing else can land there. Safe in a forked child.
+void fillStandardDescriptors(bool (*missing)(int fd))
 {
-    // Lowest first: open() takes the lowest free number, so each closed one
-    // is filled in turn and nothing else can land there.
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        if (!missing(fd))
             continue;
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0 && null != fd) {
@@ -36,7 +39,10 @@ void openStandardDescriptors()
     }
 }
 
-namespace {
+bool closed(int fd)
+{
+    return fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+}
 
 // A standard descriptor the started process would not have: closed, or one
 // of RUNBELL's own files that closes at exec (it landed there because
@@ -49,17 +55,14 @@ bool lostAtExec(int fd)
 
 }  // namespace
 
+void openStandardDescriptors()
+{
+    fillStandardDescriptors(closed);
+}
+
 void resetInheritedState(void *)
 {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (!lostAtExec(fd))
-            continue;
-        const int null = open("/dev/null", O_RDWR);
-        if (null >= 0 && null != fd) {
-            dup2(null, fd);
-            close(null);
-        }
-    }
+    fillStandardDescriptors(lostAtExec);
     // Ignored signals and the blocked mask survive exec; a handler does not.
     sigset_t none;
     sigemptyset(&none);
