@@ -118,6 +118,68 @@ e2e_start_weston() {  # [xwayland]
     export DISPLAY=$display
 }
 
+# A headless GNOME compositor (mutter) on a private session bus, without
+# XWayland: WAYLAND_DISPLAY names it. Skips where it is missing or cannot
+# start here.
+e2e_start_mutter() {
+    e2e_private_home
+    unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
+    command -v mutter >/dev/null || skip "mutter is not installed"
+    command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"
+    local socket=runbell-e2e log="$E2E_ROOT/mutter.log" bus i pid
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || skip "no session bus here"
+    E2E_PIDS+=($(sed -n 2p <<<"$bus"))
+    export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+    mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 \
+        --wayland-display "$socket" >"$log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=($pid)
+    e2e_wait_for_socket "$pid" "$XDG_RUNTIME_DIR/$socket" mutter "$log"
+}
+
+# sway, which refuses to run as root, and never minimises a window: as root
+# it runs as the user nobody, and so must its clients (E2E_AS_USER prefixes
+# their command). Headless, drawn in software.
+E2E_AS_USER=()
+e2e_start_sway() {
+    e2e_private_home
+    unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
+    command -v sway >/dev/null || skip "sway is not installed"
+    if [ "$(id -u)" = 0 ]; then
+        command -v setpriv >/dev/null || skip "running as root, and setpriv is missing"
+        E2E_AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        chmod 755 "$E2E_ROOT"
+        chown -R nobody:nogroup "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$HOME"
+        export HOME
+    fi
+    local log="$E2E_ROOT/sway.log" config="$E2E_ROOT/sway.config" i pid socket
+    echo "xwayland disable" >"$config"
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${E2E_AS_USER[@]}" sway -c "$config" >"$log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=($pid)
+    for i in $(seq 100); do
+        socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
+        [ -n "$socket" ] && break
+        kill -0 "$pid" 2>/dev/null || skip "sway did not start: $(tail -n3 "$log")"
+        sleep 0.1
+    done
+    [ -n "$socket" ] || skip "sway did not start within 10 s"
+    export WAYLAND_DISPLAY=$socket
+}
+
+e2e_wait_for_socket() {  # pid socket name log
+    local i
+    for i in $(seq 100); do
+        [ -S "$2" ] && break
+        kill -0 "$1" 2>/dev/null || skip "$3 did not start: $(tail -n3 "$4")"
+        sleep 0.1
+    done
+    [ -S "$2" ] || skip "$3 did not start within 10 s"
+    # The full path: the test programs keep a runtime folder of their own.
+    export WAYLAND_DISPLAY=$2
+}
+
 # The store as a user's earlier run would have left it. Values are quoted the
 # way the settings file quotes them (backslash escapes inside double quotes).
 e2e_quote() {

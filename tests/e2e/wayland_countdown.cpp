@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: MIT
 // The countdown on a real Wayland compositor, where the window is never told
-// that it is minimised: it must still show its countdown caption once it has
-// minimised itself, keep it, and launch once. Run by test_wayland.sh with
-// QT_QPA_PLATFORM=wayland under a private weston.
+// that it is minimised. Where the compositor hides a minimised window
+// (weston, mutter) it must show its countdown caption once it has minimised
+// itself, keep it through the compositor's late frames, and launch once.
+// Where the compositor never minimises (sway), RUNBELL_COMPOSITOR_MINIMISES=0:
+// the window stays a live one, its caption and labels ticking, and launches
+// once. Run by the test_wayland*.sh scripts with QT_QPA_PLATFORM=wayland.
 
 #include "testmain.h"
 
 #include "forms/application.h"
 #include "forms/forms.h"
+#include "forms/minimisedstate.h"
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
+#include "schedule/texts.h"
 #include "windows/rnblbox.h"
 
+#include <QLabel>
 #include <QPointer>
 
 class WaylandCountdown : public QObject
@@ -41,20 +47,18 @@ private slots:
         LaunchSchedule.kidcal = QStringLiteral("0");
     }
 
-    void minimisedCaptionThenOneLaunch()
+    void countdownThenOneLaunch()
     {
         QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QTRY_VERIFY_WITH_TIMEOUT(box->windowTitle().startsWith(QStringLiteral("現在 ")), 10000);
 
-        // Half a second after it opened it minimised itself; the compositor
-        // says nothing back, yet the caption turns to the countdown.
-        QTRY_COMPARE_WITH_TIMEOUT(box->windowTitle(), QStringLiteral("起動 今日 07:30"), 10000);
-        qInfo("Qt's own window state after the request: %s", box->isMinimized() ? "minimised" : "normal");
-        clock = clock.addSecs(1);
-        QTest::qWait(600);  // three ticks: it stays
-        QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
-        QVERIFY(launches.isEmpty());
+        if (qEnvironmentVariable("RUNBELL_COMPOSITOR_MINIMISES", QStringLiteral("1")) == u"0")
+            staysLive(box);
+        else
+            staysMinimised(box);
+        if (QTest::currentTestFailed())
+            return;
 
         clock = QDateTime(QDate(2026, 3, 15), QTime(7, 30, 0));
         QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 10000);
@@ -62,6 +66,40 @@ private slots:
         QTRY_VERIFY(box.isNull() || !box->isVisible());
         QTest::qWait(400);
         QCOMPARE(launches.size(), 1);
+    }
+
+private:
+    // Half a second after it opened it minimised itself; the compositor
+    // says nothing back, yet the caption turns to the countdown and stays
+    // so, also when the compositor answers the hidden window's frames late.
+    void staysMinimised(QWidget *box)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(box->windowTitle(), QStringLiteral("起動 今日 07:30"), 10000);
+        qInfo("Qt's own window state after the request: %s", box->isMinimized() ? "minimised" : "normal");
+        for (int second = 0; second < 3; ++second) {
+            clock = clock.addSecs(1);
+            QTest::qWait(1000);
+            QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
+        }
+        QVERIFY(launches.isEmpty());
+    }
+
+    // The request was made and never honoured: after the compositor's time
+    // to hide it has passed, the window still shows the clock, and its
+    // caption and time label follow the clock's seconds.
+    void staysLive(QWidget *box)
+    {
+        QTest::qWait(500 + int(MinimisedRule::HidingMs) + 500);
+        QVERIFY(box->isVisible());
+        const QLabel *time = box->findChild<QLabel *>(QStringLiteral("Label4_0"));
+        QVERIFY(time);
+        for (int second = 0; second < 2; ++second) {
+            clock = clock.addSecs(1);
+            const ClockReading now = ReadingOf(clock);
+            QTRY_COMPARE_WITH_TIMEOUT(time->text(), TimeText(now.timeOfDay), 2000);
+            QCOMPARE(box->windowTitle(), ClockCaption(now.today, now.timeOfDay));
+        }
+        QVERIFY(launches.isEmpty());
     }
 };
 
