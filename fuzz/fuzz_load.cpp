@@ -26,20 +26,6 @@
 
 namespace {
 
-// QSettings trusts its parsed copy while size and modification time stay:
-// every input gets a time of its own.
-QByteArray WriteStore(const uint8_t *data, size_t size)
-{
-    static qint64 serial = 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    QFile file(StorePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-    file.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000'000 + ++serial),
-                     QFileDevice::FileModificationTime);
-    return bytes;
-}
-
 QByteArray StoreBytes()
 {
     QFile file(StorePath());
@@ -66,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(loaded.flag == 0 || loaded.flag == 1);
     FUZZ_CHECK(loaded.setAside.isEmpty());
     if (loaded.flag == 1) {
+        GiveStoreNewTime();
         FUZZ_CHECK(!HasGroup());
         return 0;
     }

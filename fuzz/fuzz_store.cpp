@@ -32,21 +32,6 @@ bool IsMode(const QString &text)
     return IsNumberText(text) && (NumberValue(text) == 0 || NumberValue(text) == 1);
 }
 
-// QSettings keeps parsed files in a cache that it trusts while size and
-// modification time stay the same; every input gets its own time, so each
-// one is really read.
-void WriteStore(const uint8_t *data, size_t size)
-{
-    static qint64 serial = 0;
-    QFile file(StorePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-    file.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000'000 + ++serial),
-                     QFileDevice::FileModificationTime);
-    file.close();
-}
-
 void CheckValidSchedule(const LaunchScheduleRecord &s)
 {
     FUZZ_CHECK(std::isfinite(s.kiddate));
@@ -89,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LaunchScheduleRecord schedule = loaded.schedule;
     if (loaded.flag == 1) {
         // The bad section is gone: a second load finds nothing wrong.
+        GiveStoreNewTime();
         FUZZ_CHECK(LoadStartUp().flag == 0);
         // The main window's reload: reset, mend the mode, save at once.
         ResetSchedule(schedule);
@@ -101,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // time of day a hand edit may have put beside it), read from the file
     // itself.
     FUZZ_CHECK(SaveStartUp(schedule));
+    GiveStoreNewTime();
     const StoredSchedule again = LoadStartUp();
     FUZZ_CHECK(again.flag == 0);
     const LaunchScheduleRecord &reread = again.schedule;

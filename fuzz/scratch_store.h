@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdlib>
 
 inline QString &StorePath()
@@ -42,4 +43,34 @@ inline void SetUpScratchStore(int *argc, char ***argv)
     QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
     StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");
     SetClockSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)); });
+}
+
+// QSettings trusts a file it has parsed while its size and modification time
+// (to the millisecond) stay the same, and a save follows a load here within
+// the same millisecond. A real program's next load comes seconds later: each
+// load here that must see the file afresh first gives it a time of its own.
+inline void GiveStoreNewTime()
+{
+    static qint64 serial = 0;
+    QFile file(StorePath());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
+        || !file.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000'000 + ++serial),
+                             QFileDevice::FileModificationTime))
+        std::abort();
+}
+
+// The input as the store file. Written whole before its time is set: a
+// write still buffered at the close would give it the present time again.
+inline QByteArray WriteStore(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QFile file(StorePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    GiveStoreNewTime();
+    return bytes;
 }

@@ -63,7 +63,13 @@ std::optional<QByteArray> ReadCurrent(const QString &target)
         return QByteArray();
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.read(StoreSizeLimit + 1);
+    // A buffer of what the file holds and a byte more: one of the limit's
+    // size for every save of a small file would cost more than the save. A
+    // file that has grown since it was measured is read on, up to the limit.
+    const qint64 expected = qMin(file.size(), qint64(StoreSizeLimit)) + 1;
+    QByteArray bytes = file.read(expected);
+    if (bytes.size() == expected && bytes.size() <= StoreSizeLimit)
+        bytes += file.read(StoreSizeLimit + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError || bytes.size() > StoreSizeLimit)
         return std::nullopt;
     return bytes;
