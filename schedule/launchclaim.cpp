@@ -79,27 +79,42 @@ bool ClaimIsFresh(const QByteArray &contents, const QDateTime &modified, const C
 
 ClaimOutcome ClaimLaunch(const LaunchScheduleRecord &schedule)
 {
-    const QString folder = claimhost::RuntimeFolder();
-    if (folder.isEmpty())
-        return ClaimOutcome::Launch;
-    const QString path = folder + QLatin1Char('/') + LaunchClaimName(schedule);
-    // Under the lock no other copy sweeps or creates meanwhile, so a stale
-    // claim of this launch, swept first, is free to be claimed afresh. The
-    // moment is read once the lock is ours: read before, a claim the copy
-    // holding the lock writes meanwhile would look newer than now.
-    const claimhost::FolderLock lock(folder);
-    const ClaimStamp now = CurrentClaimStamp();
+    return ClaimLaunch(PrepareClaim(schedule));
+}
+
+ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule)
+{
+    ClaimPlan plan;
+    plan.folder = claimhost::RuntimeFolder();
+    if (plan.folder.isEmpty())
+        return plan;
+    plan.path = plan.folder + QLatin1Char('/') + LaunchClaimName(schedule);
+    plan.bootId = claimhost::BootId();
+    // Stale claims go first, this launch's own among them, so that it is
+    // free to be claimed afresh; a claim made since is fresh and stays.
+    const claimhost::FolderLock lock(plan.folder);
     if (lock.isHeld())
-        SweepStaleClaims(folder, now);
-    switch (claimhost::CreateExclusive(path, ClaimContents(now))) {
+        SweepStaleClaims(plan.folder, {plan.bootId, claimhost::SinceBootMs()});
+    return plan;
+}
+
+ClaimOutcome ClaimLaunch(const ClaimPlan &plan)
+{
+    if (plan.folder.isEmpty())
+        return ClaimOutcome::Launch;
+    // The moment is read once the lock is ours: read before, a claim the
+    // copy holding the lock writes meanwhile would look newer than now.
+    const claimhost::FolderLock lock(plan.folder);
+    const ClaimStamp now{plan.bootId, claimhost::SinceBootMs()};
+    switch (claimhost::CreateExclusive(plan.path, ClaimContents(now))) {
     case claimhost::CreateResult::Created: return ClaimOutcome::Launch;
     case claimhost::CreateResult::Failed: return ClaimOutcome::Launch;  // the folder cannot be used
     case claimhost::CreateResult::Exists: break;
     }
-    const std::optional<claimhost::FoundClaim> found = claimhost::ReadClaim(path);
+    const std::optional<claimhost::FoundClaim> found = claimhost::ReadClaim(plan.path);
     if (found && ClaimIsFresh(found->contents, found->modified, now, QDateTime::currentDateTimeUtc()))
         return ClaimOutcome::ClaimedElsewhere;
-    // Stale, and without the lock it cannot safely be replaced: launching
-    // twice is the lesser harm than not launching.
+    // Stale (it went stale since the plan was made): launching twice is the
+    // lesser harm than not launching.
     return ClaimOutcome::Launch;
 }

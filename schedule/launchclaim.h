@@ -20,6 +20,17 @@ enum class ClaimOutcome {
 // folder that cannot be used answers Launch.
 ClaimOutcome ClaimLaunch(const LaunchScheduleRecord &schedule);
 
+// The claim worked out a moment ahead: the folder swept of stale claims, the
+// claim's path and this boot's identity, so that at the launch moment only
+// the exclusive create is left.
+struct ClaimPlan {
+    QString folder;  // empty: no runtime folder, every copy launches
+    QString path;
+    QByteArray bootId;
+};
+ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule);
+ClaimOutcome ClaimLaunch(const ClaimPlan &plan);
+
 // The claim file's name: the same for the same file, option text, launch
 // date and launch time, another for any difference.
 QString LaunchClaimName(const LaunchScheduleRecord &schedule);

@@ -39,10 +39,12 @@ void ReportShellFailure(WindowHandle owner, const QString &message)
         installedReporter()(owner, message);
 }
 
-void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner)
+namespace {
+
+// The shell's failure message waits for the user in its own event loop; a
+// tick or a click delivered there must not hand the file over again.
+void IssueOnce(const std::function<void()> &request)
 {
-    // The shell's failure message waits for the user in its own event loop; a
-    // tick or a click delivered there must not hand the file over again.
     static bool issuing = false;
     if (issuing)
         return;
@@ -50,9 +52,39 @@ void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner)
         Issuing() { issuing = true; }
         ~Issuing() { issuing = false; }
     } guard;
+    request();
+}
 
-    if (installedOpener())
-        installedOpener()(schedule.kidFILE, schedule.kidopt, owner);
-    else
-        ShellOpen(schedule.kidFILE, schedule.kidopt, owner);
+}  // namespace
+
+void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner)
+{
+    IssueOnce([&] {
+        if (installedOpener())
+            installedOpener()(schedule.kidFILE, schedule.kidopt, owner);
+        else
+            ShellOpen(schedule.kidFILE, schedule.kidopt, owner);
+    });
+}
+
+LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule)
+{
+    LaunchPlan plan{schedule.kidFILE, schedule.kidopt, nullptr};
+    if (!installedOpener())
+        plan.open = PlanOpen(schedule.kidFILE, schedule.kidopt);
+    return plan;
+}
+
+void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &plan)
+{
+    if (installedOpener() || !plan.open || plan.file != schedule.kidFILE || plan.options != schedule.kidopt) {
+        IssueLaunch(schedule, owner);
+        return;
+    }
+    IssueOnce([&] { OpenPlanned(*plan.open, owner); });
+}
+
+bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
+{
+    return OpenPlanned(*PlanOpen(file, options), owner);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Native handle of the window on whose behalf the shell acts.
@@ -15,6 +16,19 @@ using WindowHandle = quintptr;
 // Hands the schedule's launch file and its option text to the desktop shell.
 // Reports nothing to the caller.
 void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner);
+
+// The shell request worked out a moment ahead (what the file is, its
+// arguments), so that at the launch moment only the start itself is left.
+struct OpenPlan;  // the host's own
+struct LaunchPlan {
+    QString file;
+    QString options;
+    std::shared_ptr<const OpenPlan> open;
+};
+LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule);
+// The same request as above, through a plan made for this file and option
+// text; a plan made for others is set aside and the request made afresh.
+void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &plan);
 
 // Carries out the shell's open request for the launch file and its option
 // text, which arrive apart so that the host never has to guess where the path

@@ -30,6 +30,11 @@ void setTextColour(QWidget *widget, quint32 value)
 // How long the window waits after handing the file over before it closes.
 constexpr unsigned long LaunchHeadStartMs = 20;
 
+// How long before the launch moment the window wakes to prepare the launch:
+// enough for its event loop to come round and for the file checks on a busy
+// machine.
+constexpr int LaunchLeadMs = 20;
+
 // Fifths of a second since the epoch: the slots of a tick every 200 ms.
 qint64 blinkSlotOf(const QDateTime &moment)
 {
@@ -127,11 +132,18 @@ void RNBLBOX::createControls()
     Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->setInterval(500);
 
+    dueLead = new QTimer(this);
+    dueLead->setSingleShot(true);
+    dueLead->setTimerType(Qt::PreciseTimer);
+
     connect(Timer1, &WallClockTimer::timeout, this, [this] {
         Timer1_Timer();
-        if (!finished)
+        if (!finished) {
             armTimer1();
+            armDueLead();
+        }
     });
+    connect(dueLead, &QTimer::timeout, this, &RNBLBOX::prepareDueTick);
     connect(Timer2, &QTimer::timeout, this, &RNBLBOX::Timer2_Timer);
     connect(Command1, &QPushButton::clicked, this, &RNBLBOX::Command1_Click);
     connect(minimisedState, &MinimisedState::changed, this, &RNBLBOX::windowStateChanged);
@@ -227,10 +239,12 @@ void RNBLBOX::launchFile()
     const LaunchScheduleRecord &schedule = LaunchSchedule;
     setCaption(LaunchCommand(schedule) + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
+    if (!prepared)
+        prepared = Prepared{PrepareLaunch(schedule), PrepareClaim(schedule)};
     // Other copies may count down to this very launch: the one that claims
     // it launches, the others close just as if they had.
-    if (ClaimLaunch(schedule) == ClaimOutcome::Launch) {
-        IssueLaunch(schedule, static_cast<WindowHandle>(winId()));
+    if (ClaimLaunch(prepared->claim) == ClaimOutcome::Launch) {
+        IssueLaunch(schedule, static_cast<WindowHandle>(winId()), prepared->launch);
         // The launched program exists now but still waits for a processor;
         // on a busy machine the closing, and the end of the program that
         // follows, would take one from it. Stepping aside for a moment lets
@@ -239,6 +253,35 @@ void RNBLBOX::launchFile()
     }
     if (self)
         close();
+}
+
+// When the next mark is the launch moment, the window wakes a moment ahead
+// of it: the file is looked at, the option text split and the claim folder
+// swept then, and on the mark itself only the launch is left to do. A test
+// clock has no real moment to wake ahead of.
+void RNBLBOX::armDueLead()
+{
+    if (ClockIsReplaced() || dueLead->isActive() || LaunchSchedule.kidFILE.isEmpty())
+        return;
+    const QDateTime mark = Timer1->nextTick();
+    if (!mark.isValid() || !IsDue(LaunchSchedule, ReadingOf(mark)))
+        return;
+    dueMark = mark;
+    dueLead->start(int(qMax<qint64>(0, CurrentMoment().msecsTo(mark) - LaunchLeadMs)));
+}
+
+void RNBLBOX::prepareDueTick()
+{
+    if (finished)
+        return;
+    prepared = Prepared{PrepareLaunch(LaunchSchedule), PrepareClaim(LaunchSchedule)};
+    WallClockTimer::SleepUntil(dueMark, 2 * LaunchLeadMs);
+    // The clock may have been set meanwhile: then the ticks go on as before,
+    // and the launch, whenever it comes, is prepared afresh.
+    if (IsDue(LaunchSchedule, ReadClock()))
+        Timer1_Timer();
+    else
+        prepared.reset();
 }
 
 void RNBLBOX::reportMissingFile()
@@ -337,6 +380,7 @@ void RNBLBOX::stopTimers()
     finished = true;
     Timer1->stop();
     Timer2->stop();
+    dueLead->stop();
 }
 
 // The launch moment is a whole second of the wall clock, and whole seconds

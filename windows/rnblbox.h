@@ -6,10 +6,13 @@
 #include "schedule/clock.h"
 #include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
+#include "schedule/launchclaim.h"
+#include "schedule/shell.h"
 
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class MinimisedState;
 class QLabel;
@@ -49,6 +52,8 @@ private:
     void setPicture(int index);
     void stopTimers();
     void armTimer1();
+    void armDueLead();
+    void prepareDueTick();
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -63,6 +68,16 @@ private:
     QPushButton *Command1 = nullptr;
     WallClockTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+
+    // Wakes the window a moment before the mark at which the launch is due,
+    // to prepare the launch; what it prepared waits here for the due tick.
+    QTimer *dueLead = nullptr;
+    QDateTime dueMark;
+    struct Prepared {
+        LaunchPlan launch;
+        ClaimPlan claim;
+    };
+    std::optional<Prepared> prepared;
 
     MinimisedState *minimisedState = nullptr;
     QIcon pictures[2];

@@ -8,3 +8,8 @@
 // Shows the shell's message through the reporter the program installed; does
 // nothing when none is installed.
 void ReportShellFailure(WindowHandle owner, const QString &message);
+
+// The host's open request in two steps: what it will do with the file, then
+// doing it. ShellOpen is the two in a row.
+std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options);
+bool OpenPlanned(const OpenPlan &plan, WindowHandle owner);

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,20 +95,34 @@ FileKind kindOf(const QByteArray &path)
     return FileKind::Document;
 }
 
+}  // namespace
+
+// What the open request will do, decided before the moment it is made.
+struct OpenPlan {
+    QString file;  // as stored: the messages name it so
+    QString options;
+    QString refusal;  // why the path cannot be used; empty when it can
+    FileKind kind = FileKind::Missing;
+    QByteArray path;
+    // A program's arguments, or why the option text gives none.
+    std::optional<QStringList> arguments;
+    QString fault;
+};
+
+namespace {
+
 // --- Programs -----------------------------------------------------------------
 
-bool startProgram(const QString &name, const QByteArray &path, const QString &options, WindowHandle owner)
+bool startProgram(const OpenPlan &plan, WindowHandle owner)
 {
-    QString fault;
-    const std::optional<QStringList> arguments = splitOptions(options, &fault);
-    if (!arguments) {
-        reportCannotOpen(owner, name, fault);
+    if (!plan.arguments) {
+        reportCannotOpen(owner, plan.file, plan.fault);
         return false;
     }
     // Never through a shell: every character of its arguments arrives as typed.
-    const Started started = spawnDetached(path, *arguments);
+    const Started started = spawnDetached(plan.path, *plan.arguments);
     if (started != Started::Yes)
-        reportCannotOpen(owner, name, started == Started::TooLong ? optionsTooLong() : programFailed());
+        reportCannotOpen(owner, plan.file, started == Started::TooLong ? optionsTooLong() : programFailed());
     return started == Started::Yes;
 }
 
@@ -161,34 +176,47 @@ bool IsExactFileName(const QString &path)
     return true;
 }
 
-bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
+std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options)
 {
-    const QString refusal = refusalOf(file);
-    if (!refusal.isEmpty()) {
-        reportCannotOpen(owner, file, refusal);
+    auto plan = std::make_shared<OpenPlan>();
+    plan->file = file;
+    plan->options = options;
+    plan->refusal = refusalOf(file);
+    if (!plan->refusal.isEmpty())
+        return plan;
+    // As stored, not cleaned: "link/../tool" is what the kernel makes of it.
+    plan->path = QFile::encodeName(file);
+    plan->kind = kindOf(plan->path);
+    if (plan->kind == FileKind::Program)
+        plan->arguments = splitOptions(options, &plan->fault);
+    return plan;
+}
+
+bool OpenPlanned(const OpenPlan &plan, WindowHandle owner)
+{
+    if (!plan.refusal.isEmpty()) {
+        reportCannotOpen(owner, plan.file, plan.refusal);
         return false;
     }
-    // As stored, not cleaned: "link/../tool" is what the kernel makes of it.
-    const QByteArray path = QFile::encodeName(file);
-    switch (kindOf(path)) {
+    switch (plan.kind) {
     case FileKind::Missing:
-        reportCannotOpen(owner, file, QStringLiteral("ファイルが見つかりません。"));
+        reportCannotOpen(owner, plan.file, QStringLiteral("ファイルが見つかりません。"));
         return false;
     case FileKind::NameTooLong:
-        reportCannotOpen(owner, file, QStringLiteral("ファイル名が長すぎます。"));
+        reportCannotOpen(owner, plan.file, QStringLiteral("ファイル名が長すぎます。"));
         return false;
     case FileKind::Folder:
-        reportCannotOpen(owner, file, QStringLiteral("フォルダーは起動できません。"));
+        reportCannotOpen(owner, plan.file, QStringLiteral("フォルダーは起動できません。"));
         return false;
     case FileKind::NotAFile:
-        reportCannotOpen(owner, file, QStringLiteral("通常のファイルではありません。"));
+        reportCannotOpen(owner, plan.file, QStringLiteral("通常のファイルではありません。"));
         return false;
     case FileKind::Unreadable:
-        reportCannotOpen(owner, file, QStringLiteral("アクセスが許可されていません。"));
+        reportCannotOpen(owner, plan.file, QStringLiteral("アクセスが許可されていません。"));
         return false;
-    case FileKind::Program: return startProgram(file, path, options, owner);
-    case FileKind::Launcher: return startLauncher(file, path, options, owner);
-    case FileKind::Document: return openDocument(file, path, owner);
+    case FileKind::Program: return startProgram(plan, owner);
+    case FileKind::Launcher: return startLauncher(plan.file, plan.path, plan.options, owner);
+    case FileKind::Document: return openDocument(plan.file, plan.path, owner);
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -113,6 +115,27 @@ QDateTime WallClockTimer::nextTick() const
     if (!active)
         return {};
     return QDateTime::fromMSecsSinceEpoch(markMs);
+}
+
+// A relative sleep: a clock set back meanwhile cannot stretch it.
+void WallClockTimer::SleepUntil(const QDateTime &moment, int maxMs)
+{
+    if (ClockIsReplaced() || !moment.isValid())
+        return;
+#ifdef Q_OS_LINUX
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 leftNs =
+        moment.toMSecsSinceEpoch() * 1000000 - (qint64(now.tv_sec) * 1000000000 + now.tv_nsec);
+    if (leftNs <= 0 || leftNs > qint64(maxMs) * 1000000)
+        return;
+    timespec left{time_t(leftNs / 1000000000), long(leftNs % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) { }
+#else
+    const qint64 leftMs = CurrentMoment().msecsTo(moment);
+    if (leftMs > 0 && leftMs <= maxMs)
+        QThread::msleep(static_cast<unsigned long>(leftMs));
+#endif
 }
 
 void WallClockTimer::arm()

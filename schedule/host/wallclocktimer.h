@@ -39,6 +39,11 @@ public:
     // The mark the timer waits for, on the clock that CurrentMoment() reads.
     QDateTime nextTick() const;
 
+    // Blocks the calling thread until the wall clock reaches `moment`, if
+    // that is at most maxMs away; returns at once otherwise, and with a test
+    // clock. For the last milliseconds before a moment prepared for ahead.
+    static void SleepUntil(const QDateTime &moment, int maxMs);
+
     // Test seam. While manual ticks are on, the timers arm nothing real: a
     // test moves its clock (SetClockSource) and calls DeliverDueTicks(),
     // which fires once every active timer whose mark the clock has reached,

@@ -376,6 +376,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(zombieChildCount(), 0, 3000);
     }
 
+    // The launch worked out ahead of its moment: the plan is used for the
+    // request it was made for; one made for another file or option text is
+    // set aside and the schedule's own request is made; a program gone since
+    // the plan was made is reported, not taken for started.
+    void plannedLaunchKeepsToItsRequest()
+    {
+        schedule.kidFILE = script;
+        schedule.kidopt = QStringLiteral("planned 'two words'");
+        IssueLaunch(schedule, 0, PrepareLaunch(schedule));
+        std::optional<QStringList> fields = readRecord(record);
+        QVERIFY2(fields, "the planned program did not run");
+        QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
+
+        useRecordsOfANewRow();
+        LaunchScheduleRecord other = schedule;
+        other.kidopt = QStringLiteral("another");
+        IssueLaunch(schedule, 0, PrepareLaunch(other));
+        fields = readRecord(record);
+        QVERIFY2(fields, "the program did not run");
+        QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
+
+        useRecordsOfANewRow();
+        const QString gone = dir + QStringLiteral("/消える tool");
+        QVERIFY(writeFile(gone, RecorderScript, true));
+        schedule.kidFILE = gone;
+        const LaunchPlan plan = PrepareLaunch(schedule);
+        QVERIFY(QFile::remove(gone));
+        IssueLaunch(schedule, 9, plan);
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports[0].second,
+                 QStringLiteral("「%1」を開けません。\nプログラムを起動できませんでした。").arg(gone));
+        neverWritten << record;
+    }
+
     // --- A document opens with its associated application ----------------
 
     void documentOpensWithItsApplication_data()
