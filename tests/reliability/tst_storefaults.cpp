@@ -17,6 +17,7 @@
 
 #include "schedule/clock.h"
 #include "store/startup.h"
+#include "store/storefile.h"
 static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to the windows
 #include "windows/rnblmain.h"
 
@@ -29,6 +30,7 @@ static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to 
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -37,6 +39,7 @@ static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to 
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -264,12 +267,50 @@ int childSaveLimited(rlim_t limit)
     return 0;
 }
 
+// Run in a mount namespace of its own, with the config folder a small
+// memory file system: a schedule is saved, the rest of the file system is
+// filled up to one page, which the save's lock file takes; the next save's
+// new file then finds the disk full. Prints what the save answered, and
+// whether the store kept its bytes and no other file was left.
+int childSaveOnFullDisk()
+{
+    const QString store = StoreFilePath();
+    const QString folder = QFileInfo(store).path();
+    if (!QDir().mkpath(folder) || !SaveStartUp(scheduleFor(QStringLiteral("old"), 1)))
+        return 5;
+    QFile stored(store);
+    if (!stored.open(QIODevice::ReadOnly))
+        return 5;
+    const QByteArray before = stored.readAll();
+    stored.close();
+    struct statvfs disk {
+    };
+    if (statvfs(QFile::encodeName(folder).constData(), &disk) != 0 || disk.f_bavail < 2)
+        return 6;
+    QFile filler(QFileInfo(folder).path() + QStringLiteral("/filler"));
+    const QByteArray page(qsizetype(disk.f_bsize), 'x');
+    if (!filler.open(QIODevice::WriteOnly))
+        return 6;
+    for (fsblkcnt_t i = 0; i + 1 < disk.f_bavail; ++i) {
+        if (filler.write(page) != page.size())
+            return 6;
+    }
+    filler.close();
+    const bool saved = SaveStartUp(scheduleFor(QStringLiteral("new"), 2));
+    std::printf("saved=%d\n", saved ? 1 : 0);
+    std::printf("kept=%d\n", stored.open(QIODevice::ReadOnly) && stored.readAll() == before ? 1 : 0);
+    std::printf("files=%s\n", qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u',')));
+    return 0;
+}
+
 int childMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString mode = QString::fromLocal8Bit(argv[2]);
     if (mode == QLatin1String("start"))
         return childStart();
+    if (mode == QLatin1String("save-on-full-disk"))
+        return childSaveOnFullDisk();
     if (mode == QLatin1String("save-limited") && argc >= 4)
         return childSaveLimited(rlim_t(atoll(argv[3])));
     if (mode == QLatin1String("save-loop") && argc >= 6)
@@ -693,6 +734,42 @@ private slots:
         const QStringList left =
             QDir(QFileInfo(storePath()).path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(left, QStringList{QStringLiteral("RUNBELL.conf")});
+    }
+
+    // A disk that fills up during the save: the new file cannot be written
+    // whole, and the old one stays as it was, reported as not saved. The
+    // disk is a 16 KiB memory file system mounted in a namespace of the
+    // child's own (no root needed where user namespaces are allowed).
+    void diskFullKeepsTheOldStore()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("unshare is missing");
+        QTemporaryDir disk;
+        QVERIFY(disk.isValid());
+        const QString config = disk.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(config));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                     QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs -o size=16k runbell \"$0\" && exec \"$1\" --child "
+                                    "save-on-full-disk"),
+                     disk.path(), QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray errors = child.readAllStandardError();
+        if (child.exitCode() != 0 && errors.contains("mount"))
+            QSKIP(
+                qPrintable(QStringLiteral("no memory file system can be mounted here: ") + errors.trimmed()));
+        QCOMPARE(child.exitCode(), 0);
+        const QMap<QString, QString> result = parseLines(child.readAllStandardOutput());
+        QCOMPARE(result.value(QStringLiteral("saved")), QStringLiteral("0"));
+        QCOMPARE(result.value(QStringLiteral("kept")), QStringLiteral("1"));
+        QCOMPARE(result.value(QStringLiteral("files")), QStringLiteral("RUNBELL.conf"));
     }
 
     // What a copy killed during a save leaves behind: its lock file, empty
