@@ -366,10 +366,10 @@ class TestStoreFaults : public QObject
         QCOMPARE(LaunchSchedule.kidFILE, saved.kidFILE);
     }
 
-    // Runs this program again as a helper; as root under the user nobody,
-    // for whom permissions count. No value when that cannot be done here.
-    std::optional<QByteArray> runChild(const QStringList &args, const QString &configHome, bool asNobody,
-                                       int *exitCode = nullptr)
+    // Runs this program again as a helper, its command line after `prefix`
+    // (a command that runs the rest). No value when that cannot be done.
+    std::optional<QByteArray> runChild(const QStringList &args, const QString &configHome,
+                                       const QStringList &prefix, int *exitCode = nullptr)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -377,19 +377,10 @@ class TestStoreFaults : public QObject
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         child.setProcessEnvironment(env);
-        QStringList all{QStringLiteral("--child")};
-        all += args;
-        if (asNobody) {
-            child.setProgram(QStringLiteral("setpriv"));
-            child.setArguments(QStringList{QStringLiteral("--reuid=nobody"),
-                                           QStringLiteral("--regid=nogroup"),
-                                           QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                           QCoreApplication::applicationFilePath()}
-                               + all);
-        } else {
-            child.setProgram(QCoreApplication::applicationFilePath());
-            child.setArguments(all);
-        }
+        const QStringList command =
+            prefix + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--child")} + args;
+        child.setProgram(command.first());
+        child.setArguments(command.mid(1));
         child.start();
         if (!child.waitForStarted(5000) || !child.waitForFinished(30000))
             return std::nullopt;
@@ -398,6 +389,16 @@ class TestStoreFaults : public QObject
         if (child.exitStatus() != QProcess::NormalExit)
             return std::nullopt;
         return child.readAllStandardOutput();
+    }
+
+    // The same as root under the user nobody, for whom permissions count.
+    std::optional<QByteArray> runChild(const QStringList &args, const QString &configHome, bool asNobody,
+                                       int *exitCode = nullptr)
+    {
+        const QStringList nobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                                 QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                                 QStringLiteral("--")};
+        return runChild(args, configHome, asNobody ? nobody : QStringList(), exitCode);
     }
 
 private slots:
@@ -746,27 +747,27 @@ private slots:
             QSKIP("unshare is missing");
         QTemporaryDir disk;
         QVERIFY(disk.isValid());
-        const QString config = disk.filePath(QStringLiteral("config"));
-        QVERIFY(QDir().mkpath(config));
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        child.setProcessEnvironment(env);
-        child.start(QStringLiteral("unshare"),
-                    {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                     QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("mount -t tmpfs -o size=16k runbell \"$0\" && exec \"$1\" --child "
-                                    "save-on-full-disk"),
-                     disk.path(), QCoreApplication::applicationFilePath()});
-        QVERIFY(child.waitForFinished(30000));
-        const QByteArray errors = child.readAllStandardError();
-        if (child.exitCode() != 0 && errors.contains("mount"))
-            QSKIP(
-                qPrintable(QStringLiteral("no memory file system can be mounted here: ") + errors.trimmed()));
-        QCOMPARE(child.exitCode(), 0);
-        const QMap<QString, QString> result = parseLines(child.readAllStandardOutput());
+        // A namespace of its own, the disk mounted over the folder, then
+        // the rest of the command.
+        const QStringList namespaced{
+            QStringLiteral("unshare"),
+            QStringLiteral("--user"),
+            QStringLiteral("--map-root-user"),
+            QStringLiteral("--mount"),
+            QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs -o size=16k runbell \"$0\" && exec \"$@\""),
+            disk.path()};
+        if (QProcess::execute(namespaced.first(), namespaced.mid(1) + QStringList{QStringLiteral("true")})
+            != 0)
+            QSKIP("no memory file system can be mounted in a user namespace here");
+        int exitCode = -1;
+        const std::optional<QByteArray> out =
+            runChild({QStringLiteral("save-on-full-disk")}, disk.filePath(QStringLiteral("config")),
+                     namespaced, &exitCode);
+        QVERIFY(out);
+        QCOMPARE(exitCode, 0);
+        const QMap<QString, QString> result = parseLines(*out);
         QCOMPARE(result.value(QStringLiteral("saved")), QStringLiteral("0"));
         QCOMPARE(result.value(QStringLiteral("kept")), QStringLiteral("1"));
         QCOMPARE(result.value(QStringLiteral("files")), QStringLiteral("RUNBELL.conf"));
