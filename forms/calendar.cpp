@@ -202,16 +202,16 @@ void MonthCalendar::nameForScreenReaders()
     if (dayGrid)
         dayGrid->setAccessibleName(QStringLiteral("カレンダー"));
     const struct {
-        const char *object;
-        const char *name;
+        QLatin1String object;
+        QStringView name;
     } parts[] = {
-        {"qt_calendar_prevmonth", "前の月"},
-        {"qt_calendar_nextmonth", "次の月"},
-        {"qt_calendar_yearedit", "年"},
+        {QLatin1String("qt_calendar_prevmonth"), u"前の月"},
+        {QLatin1String("qt_calendar_nextmonth"), u"次の月"},
+        {QLatin1String("qt_calendar_yearedit"), u"年"},
     };
     for (const auto &part : parts)
-        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(part.object)))
-            w->setAccessibleName(QString::fromUtf8(part.name));
+        if (QWidget *w = findChild<QWidget *>(part.object))
+            w->setAccessibleName(part.name.toString());
 }
 
 // Turning the page, Qt moves its cursor to the same day number in the new
