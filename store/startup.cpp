@@ -15,6 +15,9 @@
 namespace {
 
 const QString Group = QStringLiteral("StartUp");
+// Enough for a group a hand edit has split in two: one pass for each part,
+// one to find nothing left.
+constexpr int ClearPasses = 3;
 
 // The text of a stored value. A hand-edited file can hold forms that QSettings
 // does not give back as text: an unquoted comma makes a list, which is joined
@@ -146,10 +149,22 @@ bool ClearStartUp()
         if (!existing.childGroups().contains(Group))
             return existing.status() != QSettings::AccessError;
     }
-    return RewriteStore([](QSettings &store) {
-        if (!store.childGroups().contains(Group))
-            return StoreEdit::Unchanged;
-        store.remove(Group);
-        return StoreEdit::Changed;
-    });
+    // A hand-edited file can hold keys that QSettings keeps apart from the
+    // group (under a section "[/StartUp]", say) and yet writes back into it:
+    // the next pass reads them as the group's own and removes them.
+    for (int pass = 0; pass < ClearPasses; ++pass) {
+        bool removed = false;
+        const bool written = RewriteStore([&removed](QSettings &store) {
+            if (!store.childGroups().contains(Group))
+                return StoreEdit::Unchanged;
+            store.remove(Group);
+            removed = true;
+            return StoreEdit::Changed;
+        });
+        if (!written)
+            return false;
+        if (!removed)
+            return true;
+    }
+    return false;
 }

@@ -490,6 +490,17 @@ private slots:
         QCOMPARE(Load(), qint16(0));
     }
 
+    // QSettings keeps the keys of a section "[/StartUp]" apart from the group
+    // and yet writes them back into it: the clear leaves none of them.
+    void clearRemovesTheGroupUnderEveryName()
+    {
+        WriteFile("[StartUp]\nkidcal=0\n[/StartUp]\nkiddate=2024/01/02\n[Other]\nkept=1\n");
+        QVERIFY(ClearStartUp());
+        const QByteArray after = FileContent();
+        QVERIFY2(!after.contains("StartUp"), after.constData());
+        QVERIFY2(after.contains("kept=1"), after.constData());
+    }
+
     void clearWithoutStoreCreatesNothing()
     {
         QVERIFY(ClearStartUp());
