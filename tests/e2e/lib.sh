@@ -180,6 +180,16 @@ e2e_wait_for_socket() {  # pid socket name log
     export WAYLAND_DISPLAY=$2
 }
 
+# The countdown in-process on the Wayland compositor started above (test
+# clock, recorded shell); prints Qt's own view of the window state beside it.
+e2e_wayland_countdown() {  # helper-folder compositor [command prefix...]
+    local helpers=$1 compositor=$2
+    shift 2
+    QT_QPA_PLATFORM=wayland "$@" "$helpers/wayland_countdown" >"$E2E_ROOT/countdown.log" 2>&1 ||
+        { cat "$E2E_ROOT/countdown.log" >&2; fail "the countdown under $compositor"; }
+    sed -n "s/.*\(Qt's own window state.*\)/-- \1/p" "$E2E_ROOT/countdown.log"
+}
+
 # The store as a user's earlier run would have left it. Values are quoted the
 # way the settings file quotes them (backslash escapes inside double quotes).
 e2e_quote() {

@@ -8,10 +8,7 @@ helpers=${2:?usage: test_wayland.sh <runbell-binary> <helper-folder>}
 . "$(dirname "$0")/lib.sh"
 e2e_start_weston
 
-# The countdown in-process under the compositor (test clock, recorded shell).
-QT_QPA_PLATFORM=wayland "$helpers/wayland_countdown" >"$E2E_ROOT/countdown.log" 2>&1 ||
-    { cat "$E2E_ROOT/countdown.log" >&2; fail "the countdown on Wayland"; }
-sed -n "s/.*\(Qt's own window state.*\)/-- \1/p" "$E2E_ROOT/countdown.log"
+e2e_wayland_countdown "$helpers" weston
 
 # The program itself: with no X server, and with an X server named that does
 # not answer (it falls back to Wayland). WAYLAND_DEBUG shows what it asks of

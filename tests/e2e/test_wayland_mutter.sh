@@ -7,8 +7,6 @@ helpers=${2:?usage: test_wayland_mutter.sh <runbell-binary> <helper-folder>}
 . "$(dirname "$0")/lib.sh"
 e2e_start_mutter
 
-QT_QPA_PLATFORM=wayland "$helpers/wayland_countdown" >"$E2E_ROOT/countdown.log" 2>&1 ||
-    { cat "$E2E_ROOT/countdown.log" >&2; fail "the countdown under mutter"; }
-sed -n "s/.*\(Qt's own window state.*\)/-- \1/p" "$E2E_ROOT/countdown.log"
+e2e_wayland_countdown "$helpers" mutter
 note "mutter $(mutter --version 2>/dev/null | head -n1 | awk '{print $2}'): minimised caption kept, one launch"
 echo "PASS"
