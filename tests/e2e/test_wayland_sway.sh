@@ -8,6 +8,6 @@ helpers=${2:?usage: test_wayland_sway.sh <runbell-binary> <helper-folder>}
 . "$(dirname "$0")/lib.sh"
 e2e_start_sway
 
-e2e_wayland_countdown "$helpers" sway env RUNBELL_COMPOSITOR_MINIMISES=0 "${E2E_AS_USER[@]}"
+RUNBELL_COMPOSITOR_MINIMISES=0 e2e_wayland_countdown "$helpers" sway "${E2E_AS_USER[@]}"
 note "sway $(sway --version 2>/dev/null | awk '{print $3}'): a live window while never minimised, one launch"
 echo "PASS"
