@@ -2,6 +2,8 @@
 // RUNBELL starts with its title window; everything else follows from there.
 #include "forms/application.h"
 #include "forms/forms.h"
+#include "schedule/host/systemclock.h"
+#include "schedule/services.h"
 #include "schedule/shell.h"
 #include "windows/rnbltitle.h"
 
@@ -73,6 +75,9 @@ int main(int argc, char **argv)
     // The one schedule of the program: every window works on this record and
     // hands it to the next, and it lives until the last window has closed.
     LaunchScheduleRecord LaunchSchedule;
-    ShowSplashWindow(LaunchSchedule);
+    // The machine's clock and timers, which every window reads.
+    SystemClock clock;
+    const Services services{clock};
+    ShowSplashWindow(LaunchSchedule, services);
     return app.exec();
 }

@@ -96,9 +96,8 @@ bool SaveStartUp(const LaunchScheduleRecord &schedule)
     });
 }
 
-StoredSchedule LoadStartUp()
+StoredSchedule LoadStartUp(const ClockReading &now)
 {
-    const ClockReading now = ReadClock();
     const QString path = StoreFilePath();
     StoredSchedule loaded;
     StoreFileKind kind = InspectStoreFile(path);

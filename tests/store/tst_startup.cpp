@@ -29,7 +29,7 @@ QByteArray Printed(const LaunchScheduleRecord &r, qint16 flag)
 // Another copy of the program: loads, prints, and saves what it loaded.
 int RunChild()
 {
-    const StoredSchedule loaded = LoadStartUp();
+    const StoredSchedule loaded = LoadStartUp(ReadingOf(QDateTime::currentDateTime()));
     const bool saved = SaveStartUp(loaded.schedule);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
@@ -86,7 +86,7 @@ class StartUpTest : public QObject
     // Loads into `record` and gives the flag.
     qint16 Load()
     {
-        const StoredSchedule loaded = LoadStartUp();
+        const StoredSchedule loaded = LoadStartUp(ReadingOf(now));
         record = loaded.schedule;
         return loaded.flag;
     }
@@ -95,10 +95,8 @@ private slots:
     void init()
     {
         QDir(testenv::configHome() + "/RUNBELL").removeRecursively();
-        SetClockSource([this] { return now; });
         record = {};
     }
-    void cleanup() { SetClockSource({}); }
 
     void emptyStoreGivesDefaultsAndWritesNothing()
     {
@@ -290,7 +288,7 @@ private slots:
         QVERIFY(!GroupExists());
         QCOMPARE(Store().value("Other/kept").toString(), QStringLiteral("yes"));
 
-        ResetSchedule(record);
+        ResetSchedule(record, ReadingOf(now));
         QVERIFY(SaveStartUp(record));
         QSettings store = Store();
         store.beginGroup("StartUp");
