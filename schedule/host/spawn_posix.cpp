@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starting a program on a freedesktop host, and what every started process
-// gets from RUNBELL: its three standard descriptors open, every signal at
-// its default and none blocked.
+// gets from RUNBELL: a session of its own, its three standard descriptors
+// open and no other, every signal at its default and none blocked.
 
 #include <QtGlobal>
 
@@ -10,9 +10,13 @@
 #include "schedule/host/launch_posix.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <memory>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -62,6 +66,8 @@ void openStandardDescriptors()
 
 void resetInheritedState(void *)
 {
+    // Closing the terminal RUNBELL was started from must not take it down.
+    setsid();
     fillStandardDescriptors(lostAtExec);
     // Ignored signals and the blocked mask survive exec; a handler does not.
     sigset_t none;
@@ -131,21 +137,29 @@ Started spawnDetached(const QByteArray &program, const QStringList &arguments)
 // through a small helper that ends at once when the application cannot be
 // executed, and an application that gives up on the file at once ends about
 // as fast. Long enough for both, short enough not to hold RUNBELL's end up.
-constexpr int StartWatchMs = 300;
+constexpr std::chrono::milliseconds StartWatch(300);
 
 bool survivesItsStart(pid_t pid)
 {
-    for (int waited = 0; waited < StartWatchMs; waited += 10) {
-        int status = 0;
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ended < 0)
-            return true;  // not ours to judge any more
-        usleep(10 * 1000);
-    }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
+    // A small thread waits for the process in the kernel, however long it
+    // runs, so that it never lingers as a zombie; the launch waits for the
+    // thread's word no longer than the watch, and is woken the moment it ends.
+    auto ended = std::make_shared<std::promise<std::optional<int>>>();
+    std::future<std::optional<int>> status = ended->get_future();
+    std::thread([pid, ended] {
+        int result = 0;
+        pid_t waited = -1;
+        do
+            waited = waitpid(pid, &result, 0);
+        while (waited < 0 && errno == EINTR);
+        ended->set_value(waited == pid ? std::optional<int>(result) : std::nullopt);
+    }).detach();
+    if (status.wait_for(StartWatch) != std::future_status::ready)
+        return true;
+    const std::optional<int> result = status.get();
+    if (!result)
+        return true;  // not ours to judge any more
+    return WIFEXITED(*result) && WEXITSTATUS(*result) == 0;
 }
 
 #endif
