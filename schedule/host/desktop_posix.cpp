@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// What the desktop starts on a freedesktop host, through GIO: a document with
-// the default application for its type, and a launcher (a desktop entry the
-// user marked executable) as the application it describes. Everything GIO
-// looks up (the file's type, its application, the launcher's entry) is done
-// when the start is planned, ahead of the launch moment; at the moment only
-// the start is left.
+// What the desktop starts on a freedesktop host: a document with the default
+// application for its type, and a launcher (a desktop entry the user marked
+// executable) as the application it describes. GIO finds the file's type,
+// its application and the launcher's entry when the start is planned, ahead
+// of the launch moment, and the application's command is built then from
+// its Exec line as the desktop builds it; at the moment only the start is
+// left, the same quick start a program gets. Entries that need the desktop's
+// own start (a terminal, D-Bus activation) are started through GIO.
 
 #include <QtGlobal>
 
@@ -23,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // The application found, with what it is handed, or why there is none.
 struct DesktopStart {
@@ -31,6 +34,11 @@ struct DesktopStart {
     QString refusal;  // told at the launch; empty when there is an application
     GDesktopAppInfo *application = nullptr;  // owned
     QByteArray uri;  // a document's; empty for a launcher
+    // The command, when it is started directly: the program found on PATH,
+    // the arguments (its name first), the working folder of the entry.
+    QByteArray program;
+    std::vector<QByteArray> argv;
+    QByteArray folder;
     DesktopStart() = default;
     DesktopStart(const DesktopStart &) = delete;
     DesktopStart &operator=(const DesktopStart &) = delete;
@@ -180,6 +188,91 @@ GKeyFile *applicationEntry(const QByteArray &bytes)
     return entry;
 }
 
+QByteArray shellQuoted(const QByteArray &text)
+{
+    gchar *quoted = g_shell_quote(text.constData());
+    const QByteArray result = quoted;
+    g_free(quoted);
+    return result;
+}
+
+QByteArray entryString(GDesktopAppInfo *application, const char *key)
+{
+    gchar *value = g_desktop_app_info_get_string(application, key);
+    const QByteArray result = value ? QByteArray(value) : QByteArray();
+    g_free(value);
+    return result;
+}
+
+// The Exec line with its field codes filled in as the desktop fills them:
+// the file (a path for %f and %F, a URI for %u and %U, added at the end when
+// the line asks for none), the icon, the name, the entry's own path, "%" for
+// "%%"; the codes no longer used are dropped. Each value quoted, so that the
+// line splits into the same arguments whatever they hold.
+QByteArray execLine(GDesktopAppInfo *application, const QByteArray &file, const QByteArray &uri,
+                    const QByteArray &entry)
+{
+    const QByteArray exec = entryString(application, G_KEY_FILE_DESKTOP_KEY_EXEC);
+    QByteArray line;
+    bool fileGiven = false;
+    for (int i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '%' || i + 1 == exec.size()) {
+            line += exec[i];
+            continue;
+        }
+        switch (exec[++i]) {
+        case 'f':
+        case 'F':
+            line += file.isEmpty() ? QByteArray() : shellQuoted(file);
+            fileGiven = true;
+            break;
+        case 'u':
+        case 'U':
+            line += uri.isEmpty() ? QByteArray() : shellQuoted(uri);
+            fileGiven = true;
+            break;
+        case 'i': {
+            const QByteArray icon = entryString(application, G_KEY_FILE_DESKTOP_KEY_ICON);
+            if (!icon.isEmpty())
+                line += "--icon " + shellQuoted(icon);
+            break;
+        }
+        case 'c': line += shellQuoted(g_app_info_get_name(G_APP_INFO(application))); break;
+        case 'k': line += entry.isEmpty() ? QByteArray() : shellQuoted(entry); break;
+        case '%': line += '%'; break;
+        default: break;
+        }
+    }
+    if (!fileGiven && !file.isEmpty())
+        line += ' ' + shellQuoted(file);
+    return line;
+}
+
+// The application's command, built ahead; false when it needs the desktop's
+// own start (a terminal, D-Bus activation) or cannot be built.
+bool buildCommand(DesktopStart *start, const QByteArray &file, const QByteArray &entry)
+{
+    GDesktopAppInfo *application = start->application;
+    if (g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_TERMINAL)
+        || g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE))
+        return false;
+    gint count = 0;
+    gchar **argv = nullptr;
+    const QByteArray line = execLine(application, file, start->uri, entry);
+    if (!g_shell_parse_argv(line.constData(), &count, &argv, nullptr))
+        return false;
+    gchar *program = g_find_program_in_path(argv[0]);
+    if (program) {
+        start->program = program;
+        for (gint i = 0; i < count; ++i)
+            start->argv.emplace_back(argv[i]);
+        start->folder = entryString(application, G_KEY_FILE_DESKTOP_KEY_PATH);
+    }
+    g_free(program);
+    g_strfreev(argv);
+    return !start->program.isEmpty();
+}
+
 }  // namespace
 
 std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByteArray &path,
@@ -208,6 +301,8 @@ std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByt
         start->application = applicationOf(entry, *arguments);
         if (!start->application)
             start->refusal = programFailed();
+        else
+            buildCommand(start.get(), QByteArray(), path);
     }
     g_key_file_unref(entry);
     return start;
@@ -230,6 +325,10 @@ std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByt
         gchar *uri = g_file_get_uri(file);
         start->uri = uri;
         g_free(uri);
+        gchar *local = g_file_get_path(file);
+        const char *own = g_desktop_app_info_get_filename(start->application);
+        buildCommand(start.get(), local ? QByteArray(local) : path, own ? QByteArray(own) : QByteArray());
+        g_free(local);
     } else {
         if (application)
             g_object_unref(application);
@@ -249,7 +348,9 @@ LaunchResult startPlanned(const DesktopStart &start)
     if (!gone.isEmpty())
         return cannotOpen(start.name, gone);
     GList uris = {const_cast<char *>(start.uri.constData()), nullptr, nullptr};
-    const Started started = launchWatched(start.application, start.uri.isEmpty() ? nullptr : &uris);
+    const Started started = !start.program.isEmpty()
+        ? spawnWatched(start.program, start.argv, start.folder)
+        : launchWatched(start.application, start.uri.isEmpty() ? nullptr : &uris);
     if (started == Started::Yes)
         return LaunchResult{true, QString()};
     gone = whyUnusable(start.path);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 #include "schedule/host/openrequest.h"
 
@@ -48,6 +49,12 @@ enum class Started { Yes, TooLong, Failed };
 
 // Starts a program directly with its arguments; see spawn_posix.cpp.
 Started spawnDetached(const QByteArray &program, const QStringList &arguments);
+
+// Starts a desktop application's command, `program` (a full path) with
+// `argv` (its name first), in `folder` when one is given, and watches its
+// first moments: Failed as well when it ended with a failure then.
+Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv,
+                     const QByteArray &folder);
 
 // False when the process ended with a failure within its first moments;
 // whatever still runs then is left to run and reaped when it ends.

@@ -751,6 +751,26 @@ private slots:
         QCOMPARE(fields->mid(2), arguments);
     }
 
+    // The Exec line's other field codes are filled in as the desktop fills
+    // them: the icon, the name, the entry's own path, a "%"; the old codes
+    // are dropped.
+    void launcherFieldCodesAsTheDesktopFillsThem()
+    {
+        const QString folder = dir + QStringLiteral("/launcher codes");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        const QString launcher = folder + QStringLiteral("/始める.desktop");
+        QVERIFY(writeFile(launcher,
+                          launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\" %k %c %i 100%% %d %m",
+                                        "Icon=runbell test\n"),
+                          true));
+
+        QVERIFY(startedQuietly(ShellOpen(launcher, QString(), 0)));
+        const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+        QVERIFY2(fields, "the launcher's application did not run");
+        QCOMPARE(fields->mid(2), (QStringList{launcher, "Launcher", "--icon", "runbell test", "100%"}));
+    }
+
     void launcherWithoutTheExecuteBitIsADocument()
     {
         const QString folder = dir + QStringLiteral("/plain launcher");
