@@ -413,8 +413,8 @@ END {
     printf "%-34s %4s %9s %9s  %9s %9s %13s  %-30s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "vs floor", "goal", "met"
     row("lateness", "launch lateness", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7)
     row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1)
-    row("doclateness", "  a document", "ms", "-", "none", 1e18)
-    row("launcherlateness", "  a launcher", "ms", "-", "none", 1e18)
+    row("doclateness", "  a document", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
+    row("launcherlateness", "  a launcher", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
     row("idleicon", "countdown idle CPU, " idle " s", "ms", "x1.2 of the icon-only window", "ratio", 1.2)
     row("idle", "  beside a 200 ms label timer", "ms", "-", "none", 1e18)
     row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)
