@@ -22,6 +22,7 @@
 #include <QList>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,8 +35,8 @@ struct DesktopStart {
     QString refusal;  // told at the launch; empty when there is an application
     GDesktopAppInfo *application = nullptr;  // owned
     QByteArray uri;  // a document's; empty for a launcher
-    // The command, when it is started directly: the program found on PATH,
-    // the arguments (its name first), the working folder of the entry.
+    // The command, when it is started directly: the program's path, the
+    // arguments (its name first), the working folder of the entry.
     QByteArray program;
     std::vector<QByteArray> argv;
     QByteArray folder;
@@ -261,7 +262,9 @@ bool buildCommand(DesktopStart *start, const QByteArray &file, const QByteArray 
     const QByteArray line = execLine(application, file, start->uri, entry);
     if (!g_shell_parse_argv(line.constData(), &count, &argv, nullptr))
         return false;
-    gchar *program = g_find_program_in_path(argv[0]);
+    // A name with a slash is a path, found as a started program finds it,
+    // after the move to the entry's folder; any other is looked up on PATH.
+    gchar *program = std::strchr(argv[0], '/') ? g_strdup(argv[0]) : g_find_program_in_path(argv[0]);
     if (program) {
         start->program = program;
         for (gint i = 0; i < count; ++i)
@@ -280,7 +283,7 @@ std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByt
 {
     // What file managers start as a trusted launcher: the execute bit on a
     // desktop entry of an application. Anything else named *.desktop stays a
-    // document. Whether GIO can start it is for the launch to find out.
+    // document. Whether its application starts is for the launch to find out.
     if (!path.endsWith(".desktop") || access(path.constData(), X_OK) != 0)
         return nullptr;
     const std::optional<QByteArray> bytes = readUpToLimit(path);
