@@ -222,6 +222,8 @@ private:
 
 // "@" and a name of letters, then "(": what QSettings decodes as a typed
 // value (it needs a closing ")" as well; any such text is refused here).
+// "@String(...)" is text, the way QSettings writes one that holds a NUL, and
+// is taken as such.
 bool IsTypedForm(const QString &text)
 {
     if (!text.startsWith(u'@'))
@@ -229,7 +231,7 @@ bool IsTypedForm(const QString &text)
     qsizetype j = 1;
     while (j < text.size() && text[j].isLetter() && text[j].unicode() < 0x80)
         ++j;
-    return j > 1 && j < text.size() && text[j] == u'(';
+    return j > 1 && j < text.size() && text[j] == u'(' && QStringView(text).sliced(1, j - 1) != u"String";
 }
 
 bool HoldsTypedForm(QByteArrayView value)

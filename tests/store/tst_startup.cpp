@@ -161,6 +161,8 @@ private slots:
         QTest::newRow("japanese") << "/home/ユーザー/表 ソフト.exe";
         QTest::newRow("line break and tab") << "a\nb\r\n\tc";
         QTest::newRow("brackets") << "[StartUp]";
+        // Written as "@String(...)", which must read as text.
+        QTest::newRow("NUL") << QString::fromUtf8("a\0b", 3);
     }
     void roundTrip()
     {
