@@ -33,63 +33,60 @@ std::optional<ClaimStamp> ParseContents(const QByteArray &contents)
     return ClaimStamp{lines[1], lines[2].toLongLong()};
 }
 
-enum class Found { Nothing, Fresh, Stale };
-
-// The clock is read after the claim: a claim that another copy made a moment
-// before must never look as if it came from the future.
-Found JudgeClaim(const QString &path, const QByteArray &bootId)
+// What stands under a claim's name, judged with the clock read after it
+// was read: a claim that another copy made a moment before must never look
+// as if it came from the future.
+struct Judged {
+    bool present = false;
+    bool fresh = false;
+    QByteArray contents;
+};
+Judged JudgeClaim(const QString &path, const QByteArray &bootId)
 {
     const std::optional<QByteArray> contents = claimhost::ReadClaim(path, ClaimMaxBytes);
     if (!contents)
-        return Found::Nothing;
-    return ClaimIsFresh(*contents, {bootId, claimhost::SinceBootMs()}) ? Found::Fresh : Found::Stale;
+        return {};
+    return {true, ClaimIsFresh(*contents, {bootId, claimhost::SinceBootMs()}), *contents};
 }
 
-claimhost::CreateResult CreateClaim(const ClaimPlan &plan)
+// Something that is no claim may stand under a launch's name. It is not
+// removed at the moment (another copy may be doing the same, and would
+// remove the claim put in its place): every copy that finds it claims under
+// a next name made from what it found, where the exclusive create decides
+// again. A few steps at most; beyond them every copy launches.
+constexpr int ClaimSteps = 4;
+QString NextClaimPath(const QString &path, const QByteArray &found)
 {
-    return claimhost::CreateExclusive(plan.path, ClaimContents({plan.bootId, claimhost::SinceBootMs()}));
+    return path + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(found, QCryptographicHash::Sha256).toHex().left(8));
 }
 
-// Claims that no longer stand, of any launch, so the folder does not fill.
-// Only under the folder's lock: a copy that replaces a stale claim holds it
-// too, so what was judged stale here is still that file when removed. The
-// files a copy writes its claim into before linking it (and any a killed
-// copy left) go the same way; one removed while still being written makes
-// its copy launch, as where no claim can be made.
+// Whether this stale entry, or one after it, leads to a fresh claim: then
+// it stays, or a copy coming later would claim the launch at its name again.
+bool LeadsToFreshClaim(QString path, QByteArray contents, const QByteArray &bootId)
+{
+    for (int step = 1; step < ClaimSteps; ++step) {
+        path = NextClaimPath(path, contents);
+        const Judged next = JudgeClaim(path, bootId);
+        if (!next.present || next.fresh)
+            return next.fresh;
+        contents = next.contents;
+    }
+    return false;
+}
+
+// Claims that no longer stand, of any launch, so the folder does not fill;
+// one copy at a time, under the folder's lock. The file a copy writes its
+// claim into before linking it may go too while still being written: that
+// copy then launches, as where no claim can be made.
 void SweepStaleClaims(const QString &folder, const QByteArray &bootId)
 {
     for (const QString &name : claimhost::FilesStartingWith(folder, QString::fromLatin1(ClaimNamePrefix))) {
         const QString path = folder + QLatin1Char('/') + name;
-        if (JudgeClaim(path, bootId) == Found::Stale)
+        const Judged found = JudgeClaim(path, bootId);
+        if (found.present && !found.fresh && !LeadsToFreshClaim(path, found.contents, bootId))
             claimhost::RemoveFile(path);
     }
-}
-
-// Something that is no claim stands under this launch's name. Whatever
-// cannot be settled at once launches: launching twice is the lesser harm
-// than not launching.
-ClaimOutcome ReplaceStaleClaim(const ClaimPlan &plan)
-{
-    const claimhost::FolderLock lock(plan.folder);
-    if (!lock.isHeld()) {
-        // Another copy may be replacing it this moment; if it already has,
-        // that copy launches.
-        return JudgeClaim(plan.path, plan.bootId) == Found::Fresh ? ClaimOutcome::ClaimedElsewhere
-                                                                  : ClaimOutcome::Launch;
-    }
-    switch (JudgeClaim(plan.path, plan.bootId)) {
-    case Found::Fresh: return ClaimOutcome::ClaimedElsewhere;
-    case Found::Stale:
-        if (!claimhost::RemoveFile(plan.path))
-            return ClaimOutcome::Launch;
-        break;
-    case Found::Nothing: break;
-    }
-    // A copy without the lock may still create it first.
-    if (CreateClaim(plan) == claimhost::CreateResult::Exists
-        && JudgeClaim(plan.path, plan.bootId) == Found::Fresh)
-        return ClaimOutcome::ClaimedElsewhere;
-    return ClaimOutcome::Launch;
 }
 
 }  // namespace
@@ -150,16 +147,18 @@ ClaimOutcome ClaimLaunch(const ClaimPlan &plan)
 {
     if (plan.folder.isEmpty())
         return ClaimOutcome::Launch;
-    // Twice at most: a stale claim swept away between the create and the
-    // read leaves the name free to be claimed afresh.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (CreateClaim(plan) != claimhost::CreateResult::Exists)
+    QString path = plan.path;
+    for (int step = 0; step < ClaimSteps; ++step) {
+        const QByteArray contents = ClaimContents({plan.bootId, claimhost::SinceBootMs()});
+        if (claimhost::CreateExclusive(path, contents) != claimhost::CreateResult::Exists)
             return ClaimOutcome::Launch;  // ours, or the folder cannot be used
-        switch (JudgeClaim(plan.path, plan.bootId)) {
-        case Found::Fresh: return ClaimOutcome::ClaimedElsewhere;
-        case Found::Stale: return ReplaceStaleClaim(plan);
-        case Found::Nothing: break;
-        }
+        const Judged found = JudgeClaim(path, plan.bootId);
+        if (found.fresh)
+            return ClaimOutcome::ClaimedElsewhere;
+        // Swept away meanwhile: the name is free to be claimed afresh.
+        if (found.present)
+            path = NextClaimPath(path, found.contents);
     }
+    // Launching twice is the lesser harm than not launching.
     return ClaimOutcome::Launch;
 }

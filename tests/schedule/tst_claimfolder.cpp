@@ -3,10 +3,11 @@
 // own claim stops a launch, and nothing in the folder makes the claim wait
 // or drop the launch. Each claim is made by a copy of this program:
 //
-// "--claim FILE HH:MM MODE COUNT" claims FILE's launch at HH:MM COUNT times,
-// the plan made by PrepareClaim (MODE "swept") or by hand, as if what lies in
-// the folder came after the sweep (MODE "at-mark"), and prints the folder
-// it used and how each claim came out.
+// "--claim FILE HH:MM MODE COUNT" claims COUNT launches of FILE, the first at
+// HH:MM, the others a minute apart, the plan made by PrepareClaim (MODE
+// "swept") or by hand, as if what lies in the folder came after the sweep
+// (MODE "at-mark"), and prints the folder it used and how the claims came
+// out.
 // "--hold-lock FOLDER" holds the folder's claim lock until its input ends.
 
 #include "testmain.h"
@@ -37,7 +38,7 @@ LaunchScheduleRecord scheduleOf(const QString &file, const QString &time)
 
 int claimMain(const QStringList &args)
 {
-    const LaunchScheduleRecord schedule = scheduleOf(args[2], args[3]);
+    LaunchScheduleRecord schedule = scheduleOf(args[2], args[3]);
     const bool swept = args[4] == QLatin1String("swept");
     int launches = 0;
     int elsewhere = 0;
@@ -48,6 +49,7 @@ int claimMain(const QStringList &args)
                                  claimhost::RuntimeFolder() + QLatin1Char('/') + LaunchClaimName(schedule),
                                  claimhost::BootId()};
         (ClaimLaunch(plan) == ClaimOutcome::Launch ? launches : elsewhere) += 1;
+        schedule.kidtime = TimeOfDay(0, 1) + schedule.kidtime;
     }
     std::printf("folder=%s\nlaunch=%d\nelsewhere=%d\n", qPrintable(plan.folder), launches, elsewhere);
     return 0;
@@ -155,13 +157,13 @@ private slots:
 
     // What may lie under the claim's name, found by the sweep ahead of the
     // moment or only at the moment itself. Only a fresh claim of this boot
-    // stops the launch; anything else gives way to this copy's claim.
+    // stops the launch; anything else gives way to this copy's claim, which
+    // then stops a second copy.
     void onlyAFreshClaimStopsTheLaunch_data()
     {
         QTest::addColumn<QString>("lying");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("launches");
-        QTest::addColumn<bool>("replaced");
         const QStringList lyingThings{QStringLiteral("fresh claim"),
                                       QStringLiteral("claim from the future"),
                                       QStringLiteral("claim cut short"),
@@ -171,10 +173,8 @@ private slots:
                                       QStringLiteral("folder")};
         for (const QString &mode : {QStringLiteral("swept"), QStringLiteral("at-mark")}) {
             for (const QString &lying : lyingThings) {
-                const bool fresh = lying == QLatin1String("fresh claim");
-                const bool folder = lying == QLatin1String("folder");
                 QTest::newRow(qPrintable(lying + QLatin1String(", ") + mode))
-                    << lying << mode << !fresh << (!fresh && !folder);
+                    << lying << mode << (lying != QLatin1String("fresh claim"));
             }
         }
     }
@@ -183,7 +183,6 @@ private slots:
         QFETCH(QString, lying);
         QFETCH(QString, mode);
         QFETCH(bool, launches);
-        QFETCH(bool, replaced);
         const QString path = claimPath();
         QTemporaryDir elsewhere;
         if (lying == QLatin1String("fresh claim")) {
@@ -211,19 +210,16 @@ private slots:
         QVERIFY2(copy, "the copy blocked, crashed or failed");
         QCOMPARE(copy->folder, runtimeFolder());
         QCOMPARE(copy->launches, launches ? 1 : 0);
-        const QFileInfo claim(path);
-        QFile written(path);
-        const bool isOwnClaim = !claim.isSymLink() && claim.isFile() && claim.size() < ClaimMaxBytes
-            && written.open(QIODevice::ReadOnly) && ClaimIsFresh(written.readAll(), CurrentClaimStamp());
-        QCOMPARE(isOwnClaim, replaced || lying == QLatin1String("fresh claim"));
+        const std::optional<CopyResult> second = runCopy(claimArgs(mode));
+        QVERIFY(second);
+        QCOMPARE(second->launches, 0);
         if (lying.startsWith(QLatin1String("link")))
             QCOMPARE(QFileInfo(elsewhere.filePath(QStringLiteral("claim"))).size(), claimAged(0).size());
     }
 
     // Another process holding the folder's lock, for longer than any wait
-    // here, neither holds up nor stops a launch: a hundred claims in a row,
-    // each finding a stale claim that only the lock's holder may remove,
-    // end well within the wait for the copy.
+    // here, neither holds up nor stops a launch: a hundred launches claimed
+    // in a row, each trying the lock, end well within the wait for the copy.
     void heldLockCostsNoLaunch()
     {
         QProcess holder;
@@ -232,16 +228,11 @@ private slots:
         QVERIFY(holder.waitForStarted(5000));
         QVERIFY(holder.waitForReadyRead(5000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
-        const QByteArray stale = claimAged(ClaimFreshMs + 1000);
-        QVERIFY(writeFile(claimPath(), stale));
-        const std::optional<CopyResult> swept = runCopy(claimArgs(QStringLiteral("swept"), 100));
+        const std::optional<CopyResult> copy = runCopy(claimArgs(QStringLiteral("swept"), 100));
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(5000));
-        QVERIFY2(swept, "the copy waited for the lock");
-        QCOMPARE(swept->launches, 100);
-        QFile left(claimPath());
-        QVERIFY(left.open(QIODevice::ReadOnly));
-        QCOMPARE(left.readAll(), stale);
+        QVERIFY2(copy, "the copy waited for the lock");
+        QCOMPARE(copy->launches, 100);
     }
 
     // A runtime folder of the copy's own that refuses the claim: a small
