@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // RUNBELL starts with its title window; everything else follows from there.
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/messagebox.h"
 #include "schedule/shell.h"
 #include "windows/rnbltitle.h"
 

@@ -2,9 +2,14 @@
 // The toolkit layer: units, colours, fonts, window kinds, centring, message
 // boxes and the clock pictures.
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/colours.h"
+#include "forms/faces.h"
+#include "forms/intervaltimer.h"
+#include "forms/messagebox.h"
 #include "forms/pictures.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
+#include "forms/window.h"
 #include "testmain.h"
 
 #include <QAbstractButton>

@@ -5,6 +5,7 @@
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
 #include "schedule/texts.h"
+#include "schedule/yearwindow.h"
 
 class TextsTest : public QObject
 {
