@@ -11,7 +11,7 @@
 #include "forms/faces.h"
 #include "forms/maskedbox.h"
 #include "forms/twips.h"
-#include "store/storefile.h"
+#include "store/startup.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -146,7 +146,7 @@ void RNBLMAIN::buildControls()
     // The box's own limit (32,767) would cut a longer stored option text as
     // it is shown; it takes all the store can hold, and the launch says when
     // a text is too long for the system to pass.
-    Text1->setMaxLength(int(StoreSizeLimit));
+    Text1->setMaxLength(OptionTextLimit);
     // Enter presses the focused button, as on the desktop this window
     // comes from.
     Command1->setAutoDefault(true);
