@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "texts.h"
 
-#include "clock.h"
 #include "readers.h"
 
 #include <cmath>
@@ -36,9 +35,8 @@ QString WeekdayLabel(DateTime date)
     return labels[n - 1];
 }
 
-QString DayWord(DateTime date)
+QString DayWord(DateTime date, DateTime today)
 {
-    const DateTime today = Today();
     if (date == today)
         return QStringLiteral("今日");
     if (date == today + 1)

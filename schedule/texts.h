@@ -8,7 +8,7 @@
 #include <QString>
 
 QString WeekdayLabel(DateTime date);  // "(日)" .. "(土)"
-QString DayWord(DateTime date);  // "今日", "明日" or DateText(date)
+QString DayWord(DateTime date, DateTime today);  // "今日", "明日" or DateText(date)
 QString FileTitleOf(const QString &path);  // after the last backslash
 // The name a user knows the file by on this host: after the last backslash
 // or slash, so a path cut by "/" shows its file name too.

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "yearwindow.h"
 
-#include "clock.h"
 #include "readers.h"
 #include "texts.h"
 
 #include <cmath>
 
-int ExpandYear(const QString &yy, int span)
+int ExpandYear(const QString &yy, int span, DateTime today)
 {
-    const int year = YearOf(Today());
+    const int year = YearOf(today);
     const int lo = year - 100 + span;
     const int hi = lo + span;
     const double digits = NumberValue(yy);

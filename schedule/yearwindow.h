@@ -6,6 +6,6 @@
 
 #include <QString>
 
-int ExpandYear(const QString &yy, int span);  // year window moving with today
+int ExpandYear(const QString &yy, int span, DateTime today);  // year window moving with today
 QString CenturyText(double v);  // "20" for 0 <= v < 80, else "19"
 QString YearTail(DateTime date);  // last two characters of the year
