@@ -75,13 +75,18 @@ bool LeadsToFreshClaim(QString path, QByteArray contents, const QByteArray &boot
     return false;
 }
 
-// Claims that no longer stand, of any launch, so the folder does not fill;
-// one copy at a time, under the folder's lock. The file a copy writes its
-// claim into before linking it may go too while still being written: that
-// copy then launches, as where no claim can be made.
-void SweepStaleClaims(const QString &folder, const QByteArray &bootId)
+// Claims that no longer stand, of other launches, so the folder does not
+// fill; one copy at a time, under the folder's lock. The launch's own names
+// stay: another copy of it may be claiming past a stale entry at this very
+// moment, and removing that entry would free the name for a second claim.
+// They go at a later launch's sweep. The file a copy writes its claim into
+// before linking it may go too while still being written: that copy then
+// launches, as where no claim can be made.
+void SweepStaleClaims(const QString &folder, const QString &ownName, const QByteArray &bootId)
 {
     for (const QString &name : claimhost::FilesStartingWith(folder, QString::fromLatin1(ClaimNamePrefix))) {
+        if (name.startsWith(ownName))
+            continue;
         const QString path = folder + QLatin1Char('/') + name;
         const Judged found = JudgeClaim(path, bootId);
         if (found.present && !found.fresh && !LeadsToFreshClaim(path, found.contents, bootId))
@@ -93,11 +98,16 @@ void SweepStaleClaims(const QString &folder, const QByteArray &bootId)
 
 QString LaunchClaimName(const LaunchScheduleRecord &schedule)
 {
-    // Each part with its length, so that no two launches run into one text.
+    // Each part with its length, so that no two launches run into one text;
+    // the texts as bytes, so that an empty option text read from the store
+    // and one never set name the same launch.
     QByteArray identity;
     QDataStream out(&identity, QIODevice::WriteOnly);
-    out << schedule.kidFILE << schedule.kidopt << DayNumberOf(schedule.kiddate)
-        << qint32(SecondsOf(schedule.kidtime));
+    for (const QString &text : {schedule.kidFILE, schedule.kidopt}) {
+        const QByteArray bytes = text.toUtf8();
+        out.writeBytes(bytes.constData(), uint(bytes.size()));
+    }
+    out << DayNumberOf(schedule.kiddate) << qint32(SecondsOf(schedule.kidtime));
     const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(32);
     return QString::fromLatin1(ClaimNamePrefix) + QString::fromLatin1(hash);
 }
@@ -133,12 +143,12 @@ ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule)
     // told fresh: every copy launches.
     if (plan.folder.isEmpty() || plan.bootId.isEmpty() || claimhost::SinceBootMs() < 0)
         return ClaimPlan();
-    plan.path = plan.folder + QLatin1Char('/') + LaunchClaimName(schedule);
-    // Stale claims go first, this launch's own among them, so that at the
-    // moment only the create is left. A busy lock leaves them for later.
+    const QString name = LaunchClaimName(schedule);
+    plan.path = plan.folder + QLatin1Char('/') + name;
+    // A busy lock leaves the sweep for later.
     const claimhost::FolderLock lock(plan.folder);
     if (lock.isHeld())
-        SweepStaleClaims(plan.folder, plan.bootId);
+        SweepStaleClaims(plan.folder, name, plan.bootId);
     return plan;
 }
 

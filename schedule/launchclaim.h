@@ -15,9 +15,10 @@ enum class ClaimOutcome {
     ClaimedElsewhere,  // another copy has just claimed this very launch
 };
 
-// The claim worked out a moment ahead: the folder swept of stale claims
-// (when its lock is free at once), the claim's path and this boot's
-// identity, so that at the launch moment only the exclusive create is left.
+// The claim worked out a moment ahead: the folder swept of other launches'
+// stale claims (when its lock is free at once), the claim's path and this
+// boot's identity, so that at the launch moment only the exclusive create
+// is left (and, past a stale entry under the launch's name, a next name).
 struct ClaimPlan {
     QString folder;  // empty: no claim can be made, every copy launches
     QString path;

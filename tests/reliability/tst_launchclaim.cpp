@@ -163,7 +163,7 @@ private slots:
             << QList<QStringList>{copy(opt), copy(opt, QStringLiteral("07:31"))} << QString() << 2;
         QTest::newRow("claim from another boot")
             << QList<QStringList>{copy(opt), copy(opt)} << QStringLiteral("stale") << 1;
-        QTest::newRow("claim from an hour ago")
+        QTest::newRow("claim from two minutes ago")
             << QList<QStringList>{copy(opt), copy(opt)} << QStringLiteral("old") << 1;
     }
     void copiesLaunchEachLaunchOnce()
@@ -174,7 +174,7 @@ private slots:
         if (!claimLeft.isEmpty())
             placeClaim(scheduleOf(copies[0][0], copies[0][1], copies[0][2]),
                        claimLeft == QLatin1String("old"),
-                       claimLeft == QLatin1String("old") ? 3600 * 1000 : 0);
+                       claimLeft == QLatin1String("old") ? 120 * 1000 : 0);
         runCopies(copies, QProcessEnvironment::systemEnvironment());
         QCOMPARE(launches(), expected);
     }
@@ -200,7 +200,8 @@ private slots:
     }
 
     // Claims that no longer stand go at the next launch; a fresh one of
-    // another launch stays.
+    // another launch stays, and so does a stale one of the launch itself
+    // (another copy may be claiming past it at this moment).
     void staleClaimsAreSwept()
     {
         const LaunchScheduleRecord other =
@@ -209,11 +210,14 @@ private slots:
             scheduleOf(QStringLiteral("/opt/third"), QString(), QStringLiteral("06:00"));
         placeClaim(other, false, 0);
         placeClaim(third, true, 0);
+        const QStringList own = copy(QString());
+        placeClaim(scheduleOf(own[0], own[1], own[2]), false, 0);
         const QString folder = runtimeFolder() + QLatin1Char('/');
-        runCopies({copy(QString())}, QProcessEnvironment::systemEnvironment());
+        runCopies({own}, QProcessEnvironment::systemEnvironment());
         QCOMPARE(launches(), 1);
         QVERIFY(!QFile::exists(folder + LaunchClaimName(other)));
         QVERIFY(QFile::exists(folder + LaunchClaimName(third)));
+        QVERIFY(QFile::exists(folder + LaunchClaimName(scheduleOf(own[0], own[1], own[2]))));
     }
 };
 

@@ -29,6 +29,7 @@ private slots:
         QTest::newRow("file") << QStringLiteral("kidFILE") << false;
         QTest::newRow("option text") << QStringLiteral("kidopt") << false;
         QTest::newRow("text moved from file to options") << QStringLiteral("shift") << false;
+        QTest::newRow("no option text: never set, or read back empty") << QStringLiteral("empty") << true;
         QTest::newRow("day") << QStringLiteral("kiddate") << false;
         QTest::newRow("minute") << QStringLiteral("kidtime") << false;
     }
@@ -47,11 +48,16 @@ private slots:
             other.kidFILE = QStringLiteral("/opt/toola");
             other.kidopt = QStringLiteral(" b");
         }
+        LaunchScheduleRecord first = base();
+        if (change == QLatin1String("empty")) {
+            first.kidopt = QString();
+            other.kidopt = QLatin1String("");
+        }
         if (change == QLatin1String("kiddate"))
             other.kiddate += 1;
         if (change == QLatin1String("kidtime"))
             other.kidtime = TimeOfDay(7, 31);
-        const QString name = LaunchClaimName(base());
+        const QString name = LaunchClaimName(first);
         QVERIFY(name.startsWith(QLatin1String(ClaimNamePrefix)));
         QCOMPARE(LaunchClaimName(other) == name, same);
     }
