@@ -173,8 +173,7 @@ private slots:
         QFETCH(int, expected);
         if (!claimLeft.isEmpty())
             placeClaim(scheduleOf(copies[0][0], copies[0][1], copies[0][2]),
-                       claimLeft == QLatin1String("old"),
-                       claimLeft == QLatin1String("old") ? 120 * 1000 : 0);
+                       claimLeft == QLatin1String("old"), claimLeft == QLatin1String("old") ? 120 * 1000 : 0);
         runCopies(copies, QProcessEnvironment::systemEnvironment());
         QCOMPARE(launches(), expected);
     }
