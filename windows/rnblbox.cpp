@@ -60,7 +60,8 @@ double widestTimeTwips(const QFont &font)
 
 }  // namespace
 
-RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent) : QWidget(parent), LaunchSchedule(schedule)
+RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent, std::unique_ptr<SuspendInhibitor> inhibitor)
+    : QWidget(parent), LaunchSchedule(schedule), inhibitor(std::move(inhibitor))
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -169,6 +170,10 @@ void RNBLBOX::Form_Load()
     blinkSlot = blinkSlotOf(CurrentMoment());
     armTimer1();
     Timer2->start();
+    const QString file = ShownFileName(schedule.kidFILE);
+    inhibitor->Hold(QStringLiteral("起動を待っています（") + DayWord(schedule.kiddate) + QLatin1Char(' ')
+                    + FormatValue(schedule.kidtime, QStringLiteral("HH:MM"))
+                    + (file.isEmpty() ? "" : " " + file) + QStringLiteral("）"));
 }
 
 void RNBLBOX::Timer2_Timer()
@@ -245,6 +250,7 @@ void RNBLBOX::launchFile()
     // it launches, the others close just as if they had.
     if (ClaimLaunch(prepared->claim) == ClaimOutcome::Launch) {
         IssueLaunch(schedule, static_cast<WindowHandle>(winId()), prepared->launch);
+        inhibitor->Release();  // only now: the machine may not sleep between the two
         // The launched program exists now but still waits for a processor;
         // on a busy machine the closing, and the end of the program that
         // follows, would take one from it. Stepping aside for a moment lets
@@ -339,6 +345,7 @@ void RNBLBOX::Command1_Click()
 void RNBLBOX::closeEvent(QCloseEvent *event)
 {
     stopTimers();
+    inhibitor->Release();
     QWidget::closeEvent(event);
 }
 
@@ -394,9 +401,9 @@ void RNBLBOX::armTimer1()
         Timer1->start(step);
 }
 
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule)
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, std::unique_ptr<SuspendInhibitor> inhibitor)
 {
-    auto *window = new RNBLBOX(schedule);
+    auto *window = new RNBLBOX(schedule, nullptr, std::move(inhibitor));
     window->Form_Load();
     window->show();
     return window;

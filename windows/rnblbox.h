@@ -4,6 +4,7 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
+#include "schedule/host/suspendinhibitor.h"
 #include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
 #include "schedule/launchclaim.h"
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class MinimisedState;
@@ -24,8 +26,10 @@ class RNBLBOX : public QWidget
     Q_OBJECT
 
 public:
-    // Counts down to the one schedule of the program, which outlives it.
-    explicit RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent = nullptr);
+    // Counts down to the one schedule of the program, which outlives it,
+    // keeping the machine from suspending itself meanwhile.
+    explicit RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent = nullptr,
+                     std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
 
     void Form_Load();
     void Timer1_Timer();
@@ -80,6 +84,7 @@ private:
     std::optional<Prepared> prepared;
 
     MinimisedState *minimisedState = nullptr;
+    std::unique_ptr<SuspendInhibitor> inhibitor;  // held from the load to the end
     QIcon pictures[2];
     int shownPicture = -1;  // picture last set as the window icon; -1 none yet
 
@@ -104,4 +109,5 @@ private:
 };
 
 // Creates the countdown afresh on the schedule, runs its load, and shows it.
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule);
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule,
+                             std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
