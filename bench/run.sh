@@ -334,6 +334,7 @@ say "idle cost and memory: $IDLE_RUNS runs of ${IDLE_SECONDS} s on $DISPLAY (ope
 for i in $(seq "$IDLE_RUNS"); do idle_run "$IDLE_SECONDS" || say "idle run failed"; done
 say "launch lateness: $LAUNCHES launches"
 for i in $(seq "$LAUNCHES"); do launch_with_retry 8 lateness; done
+. "$(dirname "$0")/inhibitor.sh"  # the same, with the suspend inhibitor held
 if [ "$BUSY_LAUNCHES" -gt 0 ]; then
     say "launch lateness, both cores busy: $BUSY_LAUNCHES launches"
     busy_launches
