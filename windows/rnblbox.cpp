@@ -249,8 +249,14 @@ void RNBLBOX::launchFile()
     // Other copies may count down to this very launch: the one that claims
     // it launches, the others close just as if they had.
     if (ClaimLaunch(prepared->claim) == ClaimOutcome::Launch) {
-        IssueLaunch(schedule, static_cast<WindowHandle>(winId()), prepared->launch);
-        inhibitor->Release();  // only now: the machine may not sleep between the two
+        const LaunchResult result =
+            IssueLaunch(schedule, static_cast<WindowHandle>(winId()), prepared->launch);
+        // Only now: the machine may not sleep between the mark and the start.
+        // Not after the message, which may wait long for someone to read it.
+        inhibitor->Release();
+        // No parent: a box owned by a minimised window may stay hidden with it.
+        if (!result.message.isEmpty())
+            forms::messageBox(nullptr, result.message, forms::OkExclamation);
         // The launched program exists now but still waits for a processor;
         // on a busy machine the closing, and the end of the program that
         // follows, would take one from it. Stepping aside for a moment lets
