@@ -8,6 +8,11 @@
 
 #include <QtGlobal>
 
+// The longest option text a save can keep: the whole store may hold no more
+// than 1 MiB (a larger one is taken to be damaged and set aside). The option
+// box takes this much, so that a long stored text is shown and saved whole.
+constexpr int OptionTextLimit = 1024 * 1024;
+
 // Writes the five keys of the schedule. Returns false when the store could
 // not be written (the old file is then left whole): a failed write, a lock
 // not had within two seconds, or something other than a regular file (or a
@@ -19,13 +24,13 @@ bool SaveStartUp(const LaunchScheduleRecord &schedule);
 // that could not be read is then 0, to be reset by the caller. A store that
 // is not a regular file is not read: the defaults, flag 0. A store too large
 // to be a schedule is moved aside unread (flag 1, setAside names where it
-// went; the user should be told).
+// went; the user should be told). Texts that are missing read as `now`.
 struct StoredSchedule {
     LaunchScheduleRecord schedule;
     qint16 flag = 0;
     QString setAside;
 };
-StoredSchedule LoadStartUp();
+StoredSchedule LoadStartUp(const ClockReading &now);
 
 // Deletes the group; nothing happens when it does not exist. Returns false
 // when the group could not be deleted (the store could not be written).

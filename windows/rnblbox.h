@@ -5,9 +5,9 @@
 
 #include "schedule/clock.h"
 #include "schedule/host/suspendinhibitor.h"
-#include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
 #include "schedule/launchclaim.h"
+#include "schedule/services.h"
 #include "schedule/shell.h"
 
 #include <QIcon>
@@ -26,10 +26,11 @@ class RNBLBOX : public QWidget
     Q_OBJECT
 
 public:
-    // Counts down to the one schedule of the program, which outlives it,
-    // keeping the machine from suspending itself meanwhile.
-    explicit RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent = nullptr,
-                     std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
+    // Counts down to the one schedule of the program, which outlives it, on
+    // the clock it is handed, keeping the machine from suspending itself
+    // meanwhile.
+    RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr,
+            std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
 
     void Form_Load();
     void Timer1_Timer();
@@ -44,6 +45,7 @@ protected:
 
 private:
     LaunchScheduleRecord &LaunchSchedule;
+    Services services;
 
     void createControls();
     void showClock(const ClockReading &now);
@@ -70,13 +72,12 @@ private:
     QLabel *Picture1_0 = nullptr;
     QLabel *Picture1_1 = nullptr;
     QPushButton *Command1 = nullptr;
-    WallClockTimer *Timer1 = nullptr;
+    WallClockTicker *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
 
     // Wakes the window a moment before the mark at which the launch is due,
     // to prepare the launch; what it prepared waits here for the due tick.
-    QTimer *dueLead = nullptr;
-    QDateTime dueMark;
+    WallClockTicker *dueLead = nullptr;
     struct Prepared {
         LaunchPlan launch;
         ClaimPlan claim;
@@ -109,5 +110,5 @@ private:
 };
 
 // Creates the countdown afresh on the schedule, runs its load, and shows it.
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule,
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services,
                              std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());

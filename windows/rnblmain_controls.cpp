@@ -3,14 +3,12 @@
 // names for screen readers, and the tab order.
 #include "rnblmain.h"
 
-#include "schedule/host/wallclocktimer.h"
-
 #include "forms/calendar.h"
 #include "forms/controltable.h"
 #include "forms/filedialog.h"
 #include "forms/forms.h"
 #include "forms/maskedit.h"
-#include "store/storefile.h"
+#include "store/startup.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -122,7 +120,7 @@ void RNBLMAIN::buildControls()
     // The box's own limit (32,767) would cut a longer stored option text as
     // it is shown; it takes all the store can hold, and the launch says when
     // a text is too long for the system to pass.
-    Text1->setMaxLength(int(StoreSizeLimit));
+    Text1->setMaxLength(OptionTextLimit);
     // Enter presses the focused button, as on the desktop this window
     // comes from.
     Command1->setAutoDefault(true);
@@ -130,7 +128,7 @@ void RNBLMAIN::buildControls()
 
     // The caption shows whole seconds: the tick comes on each, and at once
     // when the clock is set or the machine wakes.
-    Timer1 = new WallClockTimer(this);
+    Timer1 = services.clock.newTicker(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
     nameForScreenReaders();

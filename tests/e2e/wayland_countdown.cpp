@@ -16,10 +16,12 @@
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 class WaylandCountdown : public QObject
 {
@@ -29,6 +31,11 @@ class WaylandCountdown : public QObject
     LaunchScheduleRecord LaunchSchedule;
 
     QDateTime clock{QDate(2026, 3, 15), QTime(7, 29, 50)};
+    ManualClock manualClock{&clock};
+    const Services services{manualClock};
+    // Real time brings the ticks, a fifth of a second apart; the test sets
+    // the clock they read.
+    QTimer pace;
     QStringList launches;
 
 private slots:
@@ -36,7 +43,8 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
         forms::setUpApplication();
-        SetClockSource([this] { return clock; });
+        connect(&pace, &QTimer::timeout, this, [this] { manualClock.deliverEveryTick(); });
+        pace.start(200);
         SetShellOpener([this](const QString &file, const QString &options, WindowHandle) {
             launches << file + QLatin1Char(' ') + options;
         });
@@ -49,7 +57,7 @@ private slots:
 
     void countdownThenOneLaunch()
     {
-        QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule);
+        QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule, services);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QTRY_VERIFY_WITH_TIMEOUT(box->windowTitle().startsWith(QStringLiteral("現在 ")), 10000);
 

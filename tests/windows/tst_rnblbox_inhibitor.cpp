@@ -8,9 +8,9 @@
 #include "forms/application.h"
 #include "schedule/clock.h"
 #include "schedule/host/suspendinhibitor.h"
-#include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
 #include <QMessageBox>
@@ -42,21 +42,23 @@ class TestRnblboxInhibitor : public QObject
 
     LaunchScheduleRecord LaunchSchedule;
     QDateTime clock;
+    ManualClock manualClock{&clock};
+    const Services services{manualClock};
     QStringList log;
     QPointer<RNBLBOX> box;
 
     void open()
     {
         box = qobject_cast<RNBLBOX *>(
-            ShowCountdownWindow(LaunchSchedule, std::make_unique<FakeInhibitor>(log)));
+            ShowCountdownWindow(LaunchSchedule, services, std::make_unique<FakeInhibitor>(log)));
         QVERIFY(QTest::qWaitForWindowExposed(box));
     }
     void runClockTo(const QDateTime &to)
     {
-        for (QDateTime next = WallClockTimer::NextDueTick(); next.isValid() && next <= to;
-             next = WallClockTimer::NextDueTick()) {
+        for (QDateTime next = manualClock.nextDueTick(); next.isValid() && next <= to;
+             next = manualClock.nextDueTick()) {
             clock = next;
-            WallClockTimer::DeliverDueTicks();
+            manualClock.deliverDueTicks();
         }
         clock = to;
     }
@@ -67,8 +69,6 @@ private slots:
         forms::setUpApplication();
         SetShellOpener(
             [this](const QString &file, const QString &, WindowHandle) { log << "launch " + file; });
-        SetClockSource([this] { return clock; });
-        WallClockTimer::SetManualTicks(true);
     }
 
     void init()
