@@ -6,9 +6,8 @@
 #include "schedule/clock.h"
 #include "schedule/host/suspendinhibitor.h"
 #include "schedule/launch.h"
-#include "schedule/launchclaim.h"
+#include "schedule/preparedlaunch.h"
 #include "schedule/services.h"
-#include "schedule/shell.h"
 
 #include <QIcon>
 #include <QString>
@@ -76,13 +75,9 @@ private:
     QTimer *Timer2 = nullptr;
 
     // Wakes the window a moment before the mark at which the launch is due,
-    // to prepare the launch; what it prepared waits here for the due tick.
+    // to work the launch out; what it worked out waits in `launch`.
     WallClockTicker *dueLead = nullptr;
-    struct Prepared {
-        LaunchPlan launch;
-        ClaimPlan claim;
-    };
-    std::optional<Prepared> prepared;
+    PreparedLaunch launch;
 
     MinimisedState *minimisedState = nullptr;
     std::unique_ptr<SuspendInhibitor> inhibitor;  // held from the load to the end

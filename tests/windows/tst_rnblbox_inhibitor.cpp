@@ -10,6 +10,7 @@
 #include "schedule/host/suspendinhibitor.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
+#include "support/fakeshell.h"
 #include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
@@ -43,7 +44,8 @@ class TestRnblboxInhibitor : public QObject
     LaunchScheduleRecord LaunchSchedule;
     QDateTime clock;
     ManualClock manualClock{&clock};
-    const Services services{manualClock};
+    FakeLaunchShell shell;
+    const Services services{manualClock, shell};
     QStringList log;
     QPointer<RNBLBOX> box;
 
@@ -67,8 +69,9 @@ private slots:
     void initTestCase()
     {
         forms::setUpApplication();
-        SetShellOpener(
-            [this](const QString &file, const QString &, WindowHandle) { log << "launch " + file; });
+        shell.onStart = [this](const QString &file, const QString &, WindowHandle) {
+            log << "launch " + file;
+        };
     }
 
     void init()
