@@ -361,6 +361,7 @@ say "idle cost and memory: $IDLE_RUNS runs of ${IDLE_SECONDS} s on $DISPLAY (ope
 for i in $(seq "$IDLE_RUNS"); do idle_run "$IDLE_SECONDS" || say "idle run failed"; done
 say "launch lateness: $LAUNCHES launches"
 for i in $(seq "$LAUNCHES"); do launch_with_retry 8 lateness; done
+. "$(dirname "$0")/inhibitor.sh"  # the same, with the suspend inhibitor held
 say "launch lateness of a document and of a launcher: $DESKTOP_LAUNCHES launches each"
 for i in $(seq "$DESKTOP_LAUNCHES"); do
     launch_with_retry 8 doclateness document

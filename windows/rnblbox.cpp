@@ -59,8 +59,10 @@ double widestTimeTwips(const QFont &font)
 
 }  // namespace
 
-RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent)
-    : QWidget(parent), LaunchSchedule(schedule), services(services), launch(schedule, services.shell)
+RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent,
+                 std::unique_ptr<SuspendInhibitor> inhibitor)
+    : QWidget(parent), LaunchSchedule(schedule), services(services), launch(schedule, services.shell),
+      inhibitor(std::move(inhibitor))
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -168,6 +170,10 @@ void RNBLBOX::Form_Load()
     blinkSlot = blinkSlotOf(moment);
     armTimer1();
     Timer2->start();
+    const QString file = ShownFileName(schedule.kidFILE);
+    inhibitor->Hold(QStringLiteral("起動を待っています（") + DayWord(schedule.kiddate, now.today)
+                    + QLatin1Char(' ') + FormatValue(schedule.kidtime, QStringLiteral("HH:MM"))
+                    + (file.isEmpty() ? "" : " " + file) + QStringLiteral("）"));
 }
 
 void RNBLBOX::Timer2_Timer()
@@ -238,6 +244,9 @@ void RNBLBOX::launchFile()
     setCaption(LaunchCommand(LaunchSchedule) + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
     const LaunchResult result = launch.fire(services.clock.now(), static_cast<WindowHandle>(winId()));
+    // Only now: the machine may not sleep between the mark and the start.
+    // Not after the message, which may wait long for someone to read it.
+    inhibitor->Release();
     // No parent: a box owned by a minimised window may stay hidden with it.
     if (!result.message.isEmpty())
         forms::messageBox(nullptr, result.message, forms::OkExclamation);
@@ -319,6 +328,7 @@ void RNBLBOX::Command1_Click()
 void RNBLBOX::closeEvent(QCloseEvent *event)
 {
     stopTimers();
+    inhibitor->Release();
     QWidget::closeEvent(event);
 }
 
@@ -374,9 +384,10 @@ void RNBLBOX::armTimer1()
         Timer1->start(step);
 }
 
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services)
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services,
+                             std::unique_ptr<SuspendInhibitor> inhibitor)
 {
-    auto *window = new RNBLBOX(schedule, services);
+    auto *window = new RNBLBOX(schedule, services, nullptr, std::move(inhibitor));
     window->Form_Load();
     window->show();
     return window;

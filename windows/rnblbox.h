@@ -4,6 +4,7 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
+#include "schedule/host/suspendinhibitor.h"
 #include "schedule/launch.h"
 #include "schedule/preparedlaunch.h"
 #include "schedule/services.h"
@@ -11,6 +12,7 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class MinimisedState;
@@ -24,8 +26,10 @@ class RNBLBOX : public QWidget
 
 public:
     // Counts down to the one schedule of the program, which outlives it, on
-    // the clock it is handed.
-    RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr);
+    // the clock it is handed, keeping the machine from suspending itself
+    // meanwhile.
+    RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr,
+            std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
 
     void Form_Load();
     void Timer1_Timer();
@@ -76,6 +80,7 @@ private:
     PreparedLaunch launch;
 
     MinimisedState *minimisedState = nullptr;
+    std::unique_ptr<SuspendInhibitor> inhibitor;  // held from the load to the end
     QIcon pictures[2];
     int shownPicture = -1;  // picture last set as the window icon; -1 none yet
 
@@ -100,4 +105,5 @@ private:
 };
 
 // Creates the countdown afresh on the schedule, runs its load, and shows it.
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services);
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services,
+                             std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());

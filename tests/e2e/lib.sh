@@ -80,6 +80,8 @@ e2e_private_home() {
     export HOME="$E2E_ROOT/home"
     mkdir -p "$XDG_CONFIG_HOME/RUNBELL" "$XDG_RUNTIME_DIR" "$HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # No desktop bus unless a test starts one: not the user's own desktop.
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/no-bus
 }
 
 skip() {

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// The countdown holds off the machine's automatic suspend from its opening to
+// its end, and at the launch gives it back only once the file has started.
+// A fake inhibitor writes into the same log as the recording shell.
+
+#include "testmain.h"
+
+#include "forms/application.h"
+#include "schedule/clock.h"
+#include "schedule/host/suspendinhibitor.h"
+#include "schedule/launch.h"
+#include "schedule/shell.h"
+#include "support/fakeshell.h"
+#include "support/manualclock.h"
+#include "windows/rnblbox.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class FakeInhibitor final : public SuspendInhibitor
+{
+public:
+    explicit FakeInhibitor(QStringList &log) : log(log) { }
+    void Hold(const QString &reason) override { log << QStringLiteral("hold ") + reason; }
+    void Release() override
+    {
+        if (!log.isEmpty() && log.last() != QLatin1String("release"))
+            log << QStringLiteral("release");  // repeated releases are one
+    }
+
+private:
+    QStringList &log;
+};
+
+}  // namespace
+
+class TestRnblboxInhibitor : public QObject
+{
+    Q_OBJECT
+
+    LaunchScheduleRecord LaunchSchedule;
+    QDateTime clock;
+    ManualClock manualClock{&clock};
+    FakeLaunchShell shell;
+    const Services services{manualClock, shell};
+    QStringList log;
+    QPointer<RNBLBOX> box;
+
+    void open()
+    {
+        box = qobject_cast<RNBLBOX *>(
+            ShowCountdownWindow(LaunchSchedule, services, std::make_unique<FakeInhibitor>(log)));
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+    }
+    void runClockTo(const QDateTime &to)
+    {
+        for (QDateTime next = manualClock.nextDueTick(); next.isValid() && next <= to;
+             next = manualClock.nextDueTick()) {
+            clock = next;
+            manualClock.deliverDueTicks();
+        }
+        clock = to;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        forms::setUpApplication();
+        shell.onStart = [this](const QString &file, const QString &, WindowHandle) {
+            log << "launch " + file;
+        };
+    }
+
+    void init()
+    {
+        testenv::forgetLaunchClaims();
+        log.clear();
+        clock = QDateTime(QDate(2024, 3, 15), QTime(7, 29, 50));
+        LaunchSchedule.kiddate = DateOf(QDate(2024, 3, 15));
+        LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
+        LaunchSchedule.kidFILE = QStringLiteral("/srv/jobs/backup.sh");
+        LaunchSchedule.kidopt = QString();
+        LaunchSchedule.kidcal = QStringLiteral("0");
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete box;
+    }
+
+    // Each way the countdown ends gives the hold back; the launch only after
+    // the file was handed over. The reason names the launch as the user set it.
+    void heldFromOpeningToEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("expected");
+        const QString hold = QStringLiteral("hold 起動を待っています（今日 07:30 backup.sh）");
+        QTest::newRow("launch") << "launch" << QStringList{hold, "launch /srv/jobs/backup.sh", "release"};
+        QTest::newRow("cancel") << "cancel" << QStringList{hold, "release"};
+        QTest::newRow("title-bar close") << "close" << QStringList{hold, "release"};
+        QTest::newRow("due without a file")
+            << "nofile" << QStringList{QStringLiteral("hold 起動を待っています（今日 07:30）"), "release"};
+    }
+    void heldFromOpeningToEnd()
+    {
+        QFETCH(QString, end);
+        QFETCH(QStringList, expected);
+        if (end == QLatin1String("nofile"))
+            LaunchSchedule.kidFILE.clear();
+        open();
+        QCOMPARE(log, QStringList{expected.first()});
+        runClockTo(QDateTime(QDate(2024, 3, 15), QTime(7, 29, 58)));
+        QCOMPARE(log.size(), 1);  // held all the while it waits
+        if (end == QLatin1String("cancel"))
+            box->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        else if (end == QLatin1String("close"))
+            box->close();
+        else {
+            // The message box of the due tick without a file: its answer ends the countdown.
+            QTimer::singleShot(0, this, [] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->button(QMessageBox::Ok)->click();
+            });
+            runClockTo(QDateTime(QDate(2024, 3, 15), QTime(7, 30, 1)));
+        }
+        QTRY_VERIFY(box.isNull() || !box->isVisible());
+        QCOMPARE(log, expected);
+    }
+
+    void reasonNamesTheDay()
+    {
+        LaunchSchedule.kiddate = DateOf(QDate(2024, 3, 16));
+        LaunchSchedule.kidtime = TimeOfDay(6, 5, 0);
+        open();
+        QCOMPARE(log, QStringList{QStringLiteral("hold 起動を待っています（明日 06:05 backup.sh）")});
+    }
+};
+
+RUNBELL_TEST_MAIN(TestRnblboxInhibitor)
+#include "tst_rnblbox_inhibitor.moc"
