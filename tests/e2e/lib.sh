@@ -181,13 +181,17 @@ e2e_wait_for_socket() {  # pid socket name log
 }
 
 # The countdown in-process on the Wayland compositor started above (test
-# clock, recorded shell); prints Qt's own view of the window state beside it.
+# clock, recorded shell), at scale 1 and 2; prints Qt's own view of the
+# window state beside it.
 e2e_wayland_countdown() {  # helper-folder compositor [command prefix...]
-    local helpers=$1 compositor=$2
+    local helpers=$1 compositor=$2 scale log
     shift 2
-    QT_QPA_PLATFORM=wayland "$@" "$helpers/wayland_countdown" >"$E2E_ROOT/countdown.log" 2>&1 ||
-        { cat "$E2E_ROOT/countdown.log" >&2; fail "the countdown under $compositor"; }
-    sed -n "s/.*\(Qt's own window state.*\)/-- \1/p" "$E2E_ROOT/countdown.log"
+    for scale in 1 2; do
+        log="$E2E_ROOT/countdown-$scale.log"
+        QT_QPA_PLATFORM=wayland QT_SCALE_FACTOR=$scale "$@" "$helpers/wayland_countdown" >"$log" 2>&1 ||
+            { cat "$log" >&2; fail "the countdown under $compositor at scale $scale"; }
+        sed -n "s/.*\(Qt's own window state.*\)/-- scale $scale: \1/p" "$log"
+    done
 }
 
 # The store as a user's earlier run would have left it. Values are quoted the
