@@ -118,23 +118,42 @@ e2e_start_weston() {  # [xwayland]
     export DISPLAY=$display
 }
 
-# A headless GNOME compositor (mutter) on a private session bus, without
-# XWayland: WAYLAND_DISPLAY names it. Skips where it is missing or cannot
-# start here.
-e2e_start_mutter() {
-    e2e_private_home
-    unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
+# GNOME's compositor (mutter) on a private session bus, without XWayland:
+# WAYLAND_DISPLAY names it. Headless; or with "nested", as a window on a
+# private X server (DISPLAY names that), so that xdotool's keys and clicks
+# there reach the Wayland windows as a user's would. Skips where it is
+# missing or cannot start here.
+e2e_start_mutter() {  # [nested]
+    local mode=(--headless --virtual-monitor 1280x1024)
+    if [ "${1:-}" = nested ]; then
+        command -v mutter >/dev/null || skip "mutter is not installed"
+        e2e_start_display bare
+        mode=(--nested)
+    else
+        e2e_private_home
+        unset DISPLAY
+    fi
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
     command -v mutter >/dev/null || skip "mutter is not installed"
     command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"
     local socket=runbell-e2e log="$E2E_ROOT/mutter.log" bus i pid
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || skip "no session bus here"
     E2E_PIDS+=($(sed -n 2p <<<"$bus"))
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-    mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 \
-        --wayland-display "$socket" >"$log" 2>&1 &
+    mutter "${mode[@]}" --wayland --no-x11 --wayland-display "$socket" >"$log" 2>&1 &
     pid=$!
     E2E_PIDS+=($pid)
     e2e_wait_for_socket "$pid" "$XDG_RUNTIME_DIR/$socket" mutter "$log"
+}
+
+# Waits until a line matching the pattern is in the file; fails after $3 s.
+e2e_wait_for_line() {  # file pattern seconds what
+    local i
+    for i in $(seq $(($3 * 10))); do
+        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "$4 (within $3 s)"
 }
 
 # sway, which refuses to run as root, and never minimises a window: as root
