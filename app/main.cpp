@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 // RUNBELL starts with its title window; everything else follows from there.
 #include "forms/application.h"
-#include "forms/forms.h"
-#include "schedule/shell.h"
 #include "windows/rnbltitle.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -36,14 +33,6 @@ QByteArray preferredPlatform()
     return QByteArrayLiteral("xcb;wayland");
 }
 
-// The shell's own message when it cannot open the file, over the window it
-// acted for while that window still exists.
-void reportShellFailure(WindowHandle owner, const QString &message)
-{
-    QWidget *window = owner ? QWidget::find(WId(owner)) : nullptr;
-    forms::messageBox(window, message, forms::OkExclamation);
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -69,7 +58,6 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("runbell"));
     QCoreApplication::setApplicationName(QStringLiteral("runbell"));
     forms::setUpApplication();
-    SetShellReporter(reportShellFailure);
     // The one schedule of the program: every window works on this record and
     // hands it to the next, and it lives until the last window has closed.
     LaunchScheduleRecord LaunchSchedule;

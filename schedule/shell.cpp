@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The launch request and the seams around it; what a host does with the file
+// The launch request and the seam around it; what a host does with the file
 // is in its own file.
 
 #include "shell.h"
 
 #include "launch.h"
-#include "schedule/host/shell_host.h"
 
 namespace {
-
-ShellReporter &installedReporter()
-{
-    static ShellReporter reporter;
-    return reporter;
-}
 
 ShellOpener &installedOpener()
 {
@@ -21,49 +14,35 @@ ShellOpener &installedOpener()
     return opener;
 }
 
-}  // namespace
-
-void SetShellReporter(ShellReporter reporter)
+// A request that waits in an event loop of its own (a test's opener that
+// shows a modal message, say) must not hand the file over a second time
+// from a tick delivered there; the launch that stood back has nothing to say.
+LaunchResult IssueOnce(const std::function<LaunchResult()> &request)
 {
-    installedReporter() = std::move(reporter);
+    static bool issuing = false;
+    if (issuing)
+        return LaunchResult();
+    struct Issuing {
+        Issuing() { issuing = true; }
+        ~Issuing() { issuing = false; }
+    } guard;
+    return request();
 }
+
+}  // namespace
 
 void SetShellOpener(ShellOpener opener)
 {
     installedOpener() = std::move(opener);
 }
 
-void ReportShellFailure(WindowHandle owner, const QString &message)
+LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner)
 {
-    if (installedReporter())
-        installedReporter()(owner, message);
-}
-
-namespace {
-
-// The shell's failure message waits for the user in its own event loop; a
-// tick or a click delivered there must not hand the file over again.
-void IssueOnce(const std::function<void()> &request)
-{
-    static bool issuing = false;
-    if (issuing)
-        return;
-    struct Issuing {
-        Issuing() { issuing = true; }
-        ~Issuing() { issuing = false; }
-    } guard;
-    request();
-}
-
-}  // namespace
-
-void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner)
-{
-    IssueOnce([&] {
-        if (installedOpener())
-            installedOpener()(schedule.kidFILE, schedule.kidopt, owner);
-        else
-            ShellOpen(schedule.kidFILE, schedule.kidopt, owner);
+    return IssueOnce([&] {
+        if (!installedOpener())
+            return ShellOpen(schedule.kidFILE, schedule.kidopt, owner);
+        installedOpener()(schedule.kidFILE, schedule.kidopt, owner);
+        return LaunchResult{true, QString()};
     });
 }
 
@@ -75,16 +54,14 @@ LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule)
     return plan;
 }
 
-void IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &plan)
+LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &plan)
 {
-    if (installedOpener() || !plan.open || plan.file != schedule.kidFILE || plan.options != schedule.kidopt) {
-        IssueLaunch(schedule, owner);
-        return;
-    }
-    IssueOnce([&] { OpenPlanned(*plan.open, owner); });
+    if (installedOpener() || !plan.open || plan.file != schedule.kidFILE || plan.options != schedule.kidopt)
+        return IssueLaunch(schedule, owner);
+    return IssueOnce([&] { return OpenPlanned(*plan.open, owner); });
 }
 
-bool ShellOpen(const QString &file, const QString &options, WindowHandle owner)
+LaunchResult ShellOpen(const QString &file, const QString &options, WindowHandle owner)
 {
     return OpenPlanned(*PlanOpen(file, options), owner);
 }

@@ -244,7 +244,11 @@ void RNBLBOX::launchFile()
     // Other copies may count down to this very launch: the one that claims
     // it launches, the others close just as if they had.
     if (ClaimLaunch(prepared->claim) == ClaimOutcome::Launch) {
-        IssueLaunch(schedule, static_cast<WindowHandle>(winId()), prepared->launch);
+        const LaunchResult result =
+            IssueLaunch(schedule, static_cast<WindowHandle>(winId()), prepared->launch);
+        // No parent: a box owned by a minimised window may stay hidden with it.
+        if (!result.message.isEmpty())
+            forms::messageBox(nullptr, result.message, forms::OkExclamation);
         // The launched program exists now but still waits for a processor;
         // on a busy machine the closing, and the end of the program that
         // follows, would take one from it. Stepping aside for a moment lets

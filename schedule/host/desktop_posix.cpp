@@ -135,14 +135,12 @@ bool isApplicationLauncher(const QByteArray &path)
     return application;
 }
 
-bool startLauncher(const QString &name, const QByteArray &path, const QString &options, WindowHandle owner)
+LaunchResult startLauncher(const QString &name, const QByteArray &path, const QString &options)
 {
     QString fault;
     const std::optional<QStringList> arguments = splitOptions(options, &fault);
-    if (!arguments) {
-        reportCannotOpen(owner, name, fault);
-        return false;
-    }
+    if (!arguments)
+        return cannotOpen(name, fault);
     // GIO gives no application for an entry it cannot start (its program is
     // not installed, say): that is a program that could not be started.
     GDesktopAppInfo *application = arguments->isEmpty()
@@ -152,36 +150,36 @@ bool startLauncher(const QString &name, const QByteArray &path, const QString &o
     if (application)
         g_object_unref(application);
     if (started != Started::Yes)
-        reportCannotOpen(owner, name, started == Started::TooLong ? optionsTooLong() : programFailed());
-    return started == Started::Yes;
+        return cannotOpen(name, started == Started::TooLong ? optionsTooLong() : programFailed());
+    return LaunchResult{true, QString()};
 }
 
 // The desktop's own association decides, as its file manager would. The
 // option text is not applied to documents: the application decides how it
 // opens the file.
-bool openDocument(const QString &name, const QByteArray &path, WindowHandle owner)
+LaunchResult openDocument(const QString &name, const QByteArray &path)
 {
     GFile *file = g_file_new_for_path(pathForGio(path).constData());
     const QByteArray type = contentTypeOf(file);
     GAppInfo *application =
         type.isEmpty() ? nullptr : g_app_info_get_default_for_type(type.constData(), FALSE);
-    bool started = false;
+    LaunchResult result;
     if (!application || !G_IS_DESKTOP_APP_INFO(application)) {
-        reportCannotOpen(owner, name,
-                         QStringLiteral("このファイルを開くアプリケーションが関連付けられていません。"));
+        result =
+            cannotOpen(name, QStringLiteral("このファイルを開くアプリケーションが関連付けられていません。"));
     } else {
         gchar *uri = g_file_get_uri(file);
         GList uris = {uri, nullptr, nullptr};
-        started = launchWatched(G_DESKTOP_APP_INFO(application), &uris) == Started::Yes;
+        result.started = launchWatched(G_DESKTOP_APP_INFO(application), &uris) == Started::Yes;
         g_free(uri);
-        if (!started)
-            reportCannotOpen(owner, name,
-                             QStringLiteral("関連付けられたアプリケーションを起動できませんでした。"));
+        if (!result.started)
+            result =
+                cannotOpen(name, QStringLiteral("関連付けられたアプリケーションを起動できませんでした。"));
     }
     if (application)
         g_object_unref(application);
     g_object_unref(file);
-    return started;
+    return result;
 }
 
 #endif

@@ -9,10 +9,10 @@
 #include <optional>
 #include <sys/types.h>
 
-#include "schedule/shell.h"
+#include "schedule/host/openrequest.h"
 
-// Says why the file could not be started or opened, naming it as stored.
-void reportCannotOpen(WindowHandle owner, const QString &name, const QString &reason);
+// Why the file could not be started or opened, naming it as stored.
+LaunchResult cannotOpen(const QString &name, const QString &reason);
 
 // The option text as arguments; no value, with the reason the user is told in
 // `fault`, when it cannot be split.
@@ -52,7 +52,7 @@ bool isApplicationLauncher(const QByteArray &path);
 
 // Starts the launcher's application with the option text's arguments after
 // its own, through GIO.
-bool startLauncher(const QString &name, const QByteArray &path, const QString &options, WindowHandle owner);
+LaunchResult startLauncher(const QString &name, const QByteArray &path, const QString &options);
 
 // Opens a document with the desktop's default application for its type.
-bool openDocument(const QString &name, const QByteArray &path, WindowHandle owner);
+LaunchResult openDocument(const QString &name, const QByteArray &path);

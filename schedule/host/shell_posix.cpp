@@ -5,16 +5,15 @@
 // permission is a launcher and starts its application. Any other file is a
 // document and opens with the desktop's default application for its type.
 // Only the stored file itself is ever started or opened, by its path as
-// stored. What cannot be is reported as a desktop shell would, naming the
-// file; the caller learns only whether something was started.
+// stored. What cannot be is told as a desktop shell would, naming the file,
+// in the result; the caller shows it.
 
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
 
 #include "schedule/host/launch_posix.h"
-#include "schedule/host/shell_host.h"
-#include "schedule/shell.h"
+#include "schedule/host/openrequest.h"
 
 #include <QFile>
 
@@ -26,9 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void reportCannotOpen(WindowHandle owner, const QString &name, const QString &reason)
+LaunchResult cannotOpen(const QString &name, const QString &reason)
 {
-    ReportShellFailure(owner, QStringLiteral("「%1」を開けません。\n%2").arg(name, reason));
+    return LaunchResult{false, QStringLiteral("「%1」を開けません。\n%2").arg(name, reason)};
 }
 
 namespace {
@@ -113,17 +112,15 @@ namespace {
 
 // --- Programs -----------------------------------------------------------------
 
-bool startProgram(const OpenPlan &plan, WindowHandle owner)
+LaunchResult startProgram(const OpenPlan &plan)
 {
-    if (!plan.arguments) {
-        reportCannotOpen(owner, plan.file, plan.fault);
-        return false;
-    }
+    if (!plan.arguments)
+        return cannotOpen(plan.file, plan.fault);
     // Never through a shell: every character of its arguments arrives as typed.
     const Started started = spawnDetached(plan.path, *plan.arguments);
     if (started != Started::Yes)
-        reportCannotOpen(owner, plan.file, started == Started::TooLong ? optionsTooLong() : programFailed());
-    return started == Started::Yes;
+        return cannotOpen(plan.file, started == Started::TooLong ? optionsTooLong() : programFailed());
+    return LaunchResult{true, QString()};
 }
 
 // Why a stored path cannot be used as it stands; empty when it can.
@@ -192,33 +189,21 @@ std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &opt
     return plan;
 }
 
-bool OpenPlanned(const OpenPlan &plan, WindowHandle owner)
+LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle)
 {
-    if (!plan.refusal.isEmpty()) {
-        reportCannotOpen(owner, plan.file, plan.refusal);
-        return false;
-    }
+    if (!plan.refusal.isEmpty())
+        return cannotOpen(plan.file, plan.refusal);
     switch (plan.kind) {
-    case FileKind::Missing:
-        reportCannotOpen(owner, plan.file, QStringLiteral("ファイルが見つかりません。"));
-        return false;
-    case FileKind::NameTooLong:
-        reportCannotOpen(owner, plan.file, QStringLiteral("ファイル名が長すぎます。"));
-        return false;
-    case FileKind::Folder:
-        reportCannotOpen(owner, plan.file, QStringLiteral("フォルダーは起動できません。"));
-        return false;
-    case FileKind::NotAFile:
-        reportCannotOpen(owner, plan.file, QStringLiteral("通常のファイルではありません。"));
-        return false;
-    case FileKind::Unreadable:
-        reportCannotOpen(owner, plan.file, QStringLiteral("アクセスが許可されていません。"));
-        return false;
-    case FileKind::Program: return startProgram(plan, owner);
-    case FileKind::Launcher: return startLauncher(plan.file, plan.path, plan.options, owner);
-    case FileKind::Document: return openDocument(plan.file, plan.path, owner);
+    case FileKind::Missing: return cannotOpen(plan.file, QStringLiteral("ファイルが見つかりません。"));
+    case FileKind::NameTooLong: return cannotOpen(plan.file, QStringLiteral("ファイル名が長すぎます。"));
+    case FileKind::Folder: return cannotOpen(plan.file, QStringLiteral("フォルダーは起動できません。"));
+    case FileKind::NotAFile: return cannotOpen(plan.file, QStringLiteral("通常のファイルではありません。"));
+    case FileKind::Unreadable: return cannotOpen(plan.file, QStringLiteral("アクセスが許可されていません。"));
+    case FileKind::Program: return startProgram(plan);
+    case FileKind::Launcher: return startLauncher(plan.file, plan.path, plan.options);
+    case FileKind::Document: return openDocument(plan.file, plan.path);
     }
-    return false;
+    return LaunchResult();
 }
 
 #endif

@@ -6,9 +6,7 @@
 
 #ifdef Q_OS_WIN
 
-#include "schedule/host/shell_host.h"
-#include "schedule/launch.h"
-#include "schedule/shell.h"
+#include "schedule/host/openrequest.h"
 
 #include <QByteArray>
 #include <memory>
@@ -33,19 +31,17 @@ std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &opt
     return std::make_shared<OpenPlan>(OpenPlan{file, options});
 }
 
-bool OpenPlanned(const OpenPlan &plan, WindowHandle owner)
+LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle owner)
 {
     // This shell takes the path, one space and the option text as one file
     // operand, the same text the countdown window shows, and finds the parts
     // itself. The narrow entry point reads the ANSI code page, which is what
     // toLocal8Bit produces on Windows.
-    LaunchScheduleRecord request;
-    request.kidFILE = plan.file;
-    request.kidopt = plan.options;
-    const QByteArray command = LaunchCommand(request).toLocal8Bit();
+    const QByteArray command = (plan.file + QLatin1Char(' ') + plan.options).toLocal8Bit();
     const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, command.constData(),
                                            nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    // The shell has shown its own message already: nothing more to tell.
+    return LaunchResult{reinterpret_cast<INT_PTR>(result) > 32, QString()};
 }
 
 #endif

@@ -86,11 +86,7 @@ private slots:
         SetClockSource([this] { return clock; });
     }
 
-    void cleanupTestCase()
-    {
-        SetClockSource({});
-        SetShellReporter({});
-    }
+    void cleanupTestCase() { SetClockSource({}); }
 
     // A trace left by one row must not fail every later one, nor stand in
     // for a trace of its own.
@@ -164,12 +160,6 @@ private slots:
     void failedLaunchWithItsMessageOpen()
     {
         int messages = 0;
-        int reports = 0;
-        SetShellReporter([&](WindowHandle owner, const QString &message) {
-            ++reports;
-            QWidget *window = owner ? QWidget::find(WId(owner)) : nullptr;
-            forms::messageBox(window, message, 48);
-        });
         QTimer watcher;
         QPointer<QMessageBox> seen;
         QElapsedTimer open;
@@ -202,12 +192,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(messages, 1, 3000);
         QTRY_VERIFY_WITH_TIMEOUT(box.isNull() || !box->isVisible(), 5000);
         QTest::qWait(600);  // several ticks' worth after the message
-        QCOMPARE(reports, 1);
         QCOMPARE(messages, 1);
         QVERIFY(!QFile::exists(record()));
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + QStringLiteral(" is still open")));
-        SetShellReporter({});
     }
 };
 

@@ -131,9 +131,8 @@ int RunLostStateChild(const QString &file)
     sigaddset(&blocked, SIGUSR2);
     sigaddset(&blocked, SIGTERM);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    QString shown;
-    SetShellReporter([&](WindowHandle, const QString &message) { shown = message; });
-    const QByteArray said = (ShellOpen(file, QString(), 0) ? "opened\n" : "refused\n") + shown.toUtf8();
+    const LaunchResult result = ShellOpen(file, QString(), 0);
+    const QByteArray said = (result.started ? "opened\n" : "refused\n") + result.message.toUtf8();
     return ::write(out, said.constData(), size_t(said.size())) == said.size() ? 0 : 3;
 }
 
@@ -141,13 +140,17 @@ int RunLostStateChild(const QString &file)
 // it would show, if any.
 int RunChild(const QString &file)
 {
-    QString shown;
-    SetShellReporter([&](WindowHandle, const QString &message) { shown = message; });
-    const bool opened = ShellOpen(file, QString(), 0);
+    const LaunchResult result = ShellOpen(file, QString(), 0);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
-    out.write((opened ? "opened\n" : "refused\n") + shown.toUtf8());
+    out.write((result.started ? "opened\n" : "refused\n") + result.message.toUtf8());
     return 0;
+}
+
+// Started, and nothing to tell the user.
+bool startedQuietly(const LaunchResult &result)
+{
+    return result.started && result.message.isEmpty();
 }
 
 }  // namespace
@@ -161,7 +164,6 @@ class ShellTest : public QObject
     QString script;  // an executable recorder whose name holds a space
     QString record;  // what the recorder (or any copy of it in `dir`) writes
     QString viewerRecord;  // what the document viewer writes
-    QList<QPair<WindowHandle, QString>> reports;
     int rows = 0;
     QStringList neverWritten;  // records of rows that start nothing, checked at the end
 
@@ -175,20 +177,12 @@ class ShellTest : public QObject
         qputenv("RUNBELL_TEST_RECORD", name.toUtf8());
         record = dir + QLatin1Char('/') + name;
         viewerRecord = workPath(name);
-        reports.clear();
     }
 
     // The record a recorder in `folder` writes for the present row.
     static QString recordIn(const QString &folder)
     {
         return folder + QLatin1Char('/') + QString::fromUtf8(qgetenv("RUNBELL_TEST_RECORD"));
-    }
-
-    void installRecordingReporter()
-    {
-        SetShellReporter([this](WindowHandle owner, const QString &message) {
-            reports.append({owner, message});
-        });
     }
 
 private slots:
@@ -252,15 +246,12 @@ private slots:
         QVERIFY(writeFile(stateViewer, StateRecorderScript, true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-state.desktop"),
                           desktopEntry(stateViewer, "application/json;")));
-
-        installRecordingReporter();
     }
 
     void init() { useRecordsOfANewRow(); }
 
     void cleanupTestCase()
     {
-        SetShellReporter({});
         SetShellOpener({});
         // Seconds after the refusals: nothing they refused started late.
         for (const QString &path : neverWritten)
@@ -335,13 +326,12 @@ private slots:
         for (const char *name : {"/pwned", "/out"})
             QFile::remove(testenv::home().path() + QLatin1String(name));
 
-        QVERIFY(ShellOpen(script, options, 7));
+        QVERIFY(startedQuietly(ShellOpen(script, options, 7)));
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), arguments);
         QCOMPARE(fields->at(0), QDir::current().canonicalPath());
         QCOMPARE(fields->at(1), QStringLiteral("環境 ok"));
-        QVERIFY(reports.isEmpty());
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/out")));
     }
@@ -352,7 +342,7 @@ private slots:
         // file that a shell would run as a script opens in its viewer.
         const QString document = dir + QStringLiteral("/メモ 実行可.txt");
         QVERIFY(writeFile(document, "touch pwned\n", true));
-        QVERIFY(ShellOpen(document, QStringLiteral("-x"), 0));
+        QVERIFY(startedQuietly(ShellOpen(document, QStringLiteral("-x"), 0)));
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});
@@ -367,7 +357,7 @@ private slots:
         QVERIFY(writeFile(lingering, RecorderScript + "sleep 2\n", true));
         schedule.kidFILE = lingering;
         schedule.kidopt = QStringLiteral("--at '10:30' 予定");
-        IssueLaunch(schedule, 0);
+        QVERIFY(startedQuietly(IssueLaunch(schedule, 0)));
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"--at", "10:30", "予定"}));
@@ -384,7 +374,7 @@ private slots:
     {
         schedule.kidFILE = script;
         schedule.kidopt = QStringLiteral("planned 'two words'");
-        IssueLaunch(schedule, 0, PrepareLaunch(schedule));
+        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(schedule))));
         std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the planned program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
@@ -392,7 +382,7 @@ private slots:
         useRecordsOfANewRow();
         LaunchScheduleRecord other = schedule;
         other.kidopt = QStringLiteral("another");
-        IssueLaunch(schedule, 0, PrepareLaunch(other));
+        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(other))));
         fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
@@ -403,9 +393,9 @@ private slots:
         schedule.kidFILE = gone;
         const LaunchPlan plan = PrepareLaunch(schedule);
         QVERIFY(QFile::remove(gone));
-        IssueLaunch(schedule, 9, plan);
-        QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports[0].second,
+        const LaunchResult result = IssueLaunch(schedule, 9, plan);
+        QVERIFY(!result.started);
+        QCOMPARE(result.message,
                  QStringLiteral("「%1」を開けません。\nプログラムを起動できませんでした。").arg(gone));
         neverWritten << record;
     }
@@ -433,11 +423,10 @@ private slots:
         const QString document = dir + QLatin1Char('/') + name;
         QVERIFY(writeFile(document, content, executable));
 
-        QVERIFY(ShellOpen(document, QStringLiteral("-a ignored"), 0));
+        QVERIFY(startedQuietly(ShellOpen(document, QStringLiteral("-a ignored"), 0)));
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});  // the option text is not applied
-        QVERIFY(reports.isEmpty());
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
         QTRY_COMPARE_WITH_TIMEOUT(zombieChildCount(), 0, 3000);
     }
@@ -547,10 +536,9 @@ private slots:
         QFETCH(QString, options);
         QFETCH(QString, reason);
 
-        QVERIFY(!ShellOpen(file, options, 42));
-        QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports[0].first, WindowHandle(42));
-        QCOMPARE(reports[0].second, QStringLiteral("「%1」を開けません。\n%2").arg(file, reason));
+        const LaunchResult result = ShellOpen(file, options, 42);
+        QVERIFY(!result.started);
+        QCOMPARE(result.message, QStringLiteral("「%1」を開けません。\n%2").arg(file, reason));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(record));
         QVERIFY(!QFile::exists(viewerRecord));
@@ -616,19 +604,6 @@ private slots:
         QVERIFY(!QFile::exists(open.path() + QLatin1Char('/') + qEnvironmentVariable("RUNBELL_TEST_RECORD")));
     }
 
-    void noReporterStaysQuiet()
-    {
-        // Whatever reporter was there before is gone: nothing reaches it.
-        int reached = 0;
-        SetShellReporter([&](WindowHandle, const QString &) { ++reached; });
-        SetShellReporter({});
-        QVERIFY(!ShellOpen(dir + QStringLiteral("/消えた tool"), QString(), 0));
-        QCOMPARE(reached, 0);
-        installRecordingReporter();
-        QVERIFY(!ShellOpen(dir + QStringLiteral("/消えた tool"), QString(), 0));
-        QCOMPARE(reports.size(), 1);
-    }
-
     // --- A launcher the user marked executable starts its application ------
 
     void launcherStartsItsApplication_data()
@@ -657,11 +632,10 @@ private slots:
             launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\" --from-entry \"記録 済\" %U"),
             true));
 
-        QVERIFY(ShellOpen(launcher, options, 0));
+        QVERIFY(startedQuietly(ShellOpen(launcher, options, 0)));
         const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), arguments);
-        QVERIFY(reports.isEmpty());
     }
 
     void launcherWithoutTheExecuteBitIsADocument()
@@ -672,7 +646,7 @@ private slots:
         const QString launcher = folder + QStringLiteral("/始める.desktop");
         QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\"")));
 
-        QVERIFY(ShellOpen(launcher, QStringLiteral("-a"), 0));
+        QVERIFY(startedQuietly(ShellOpen(launcher, QStringLiteral("-a"), 0)));
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the document's application did not run");
         QCOMPARE(fields->mid(2), QStringList{launcher});
@@ -701,7 +675,7 @@ private slots:
         for (const QString &place : {folder, folder + QStringLiteral("/real")})
             QVERIFY(writeFile(place + QLatin1Char('/') + name, program ? RecorderScript : "text\n", program));
 
-        QVERIFY(ShellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0));
+        QVERIFY(startedQuietly(ShellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0)));
         if (program) {
             QVERIFY2(readRecord(recordIn(folder + QStringLiteral("/real"))), "the kernel's file did not run");
             QVERIFY(!QFile::exists(recordIn(folder)));
@@ -737,13 +711,13 @@ private slots:
             QVERIFY(writeFile(shown, RecorderScript, true));  // "tool" and U+FFFD in UTF-8
 
         QCOMPARE(IsExactFileName(shown), exact);
-        QCOMPARE(ShellOpen(shown, QString(), 0), exact);
+        const LaunchResult result = ShellOpen(shown, QString(), 0);
+        QCOMPARE(result.started, exact);
         if (exact) {
             QVERIFY(readRecord(recordIn(folder)));
             return;
         }
-        QCOMPARE(reports.size(), 1);
-        QVERIFY(reports[0].second.endsWith(
+        QVERIFY(result.message.endsWith(
             QStringLiteral("ファイル名の文字コードがUTF-8ではないため、どのファイルか特定できません。")));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(recordIn(folder)));
@@ -814,7 +788,7 @@ private slots:
         });
         schedule.kidFILE = script;
         schedule.kidopt = QStringLiteral("-a 'b c'");
-        IssueLaunch(schedule, 5);
+        QVERIFY(startedQuietly(IssueLaunch(schedule, 5)));
         SetShellOpener({});
 
         QCOMPARE(requests.size(), 1);
@@ -834,30 +808,19 @@ private slots:
     void launchDuringAWaitingRequestIsIgnored()
     {
         int requests = 0;
+        LaunchResult inner{true, QStringLiteral("unset")};
         SetShellOpener([&](const QString &, const QString &, WindowHandle owner) {
             ++requests;
-            IssueLaunch(schedule, owner);  // as if a tick arrived inside a modal message
+            inner = IssueLaunch(schedule, owner);  // as if a tick arrived inside a modal message
         });
         IssueLaunch(schedule, 0);
         QCOMPARE(requests, 1);
+        // It started nothing and has nothing to tell: no second message.
+        QVERIFY(!inner.started);
+        QCOMPARE(inner.message, QString());
         IssueLaunch(schedule, 0);  // once the first has returned, a new launch is served
         QCOMPARE(requests, 2);
         SetShellOpener({});
-    }
-
-    void reportDuringAWaitingMessageIsNotRepeated()
-    {
-        // The reporter's message box runs an event loop; a launch from there
-        // must neither start anything nor bring a second message.
-        SetShellReporter([this](WindowHandle owner, const QString &message) {
-            reports.append({owner, message});
-            IssueLaunch(schedule, owner);
-        });
-        schedule.kidFILE = dir + QStringLiteral("/消えた tool");
-        schedule.kidopt = QString();
-        IssueLaunch(schedule, 0);
-        QCOMPARE(reports.size(), 1);
-        installRecordingReporter();
     }
 };
 

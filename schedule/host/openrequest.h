@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The host's open request: what the desktop is asked to do with the launch
+// file, and what came of it. The schedule's shell layer builds on this; the
+// host itself knows nothing of the schedule.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+
+// Native handle of the window on whose behalf the shell acts. Only a host
+// whose shell call takes an owner uses it.
+using WindowHandle = quintptr;
+
+// What a launch came to: started, or the whole message the user is to be
+// shown ("「file」を開けません。" and the reason on its own line). The message
+// is empty when the file was started, and when a launch already under way
+// made this one stand back (there is nothing to tell then).
+struct LaunchResult {
+    bool started = false;
+    QString message;
+};
+
+// The open request in two steps: what it will do with the file, worked out
+// ahead (what the file is, its arguments, its application), then doing it,
+// which is all that is left at the launch moment.
+struct OpenPlan;  // each host's own
+std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options);
+LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle owner);
+
+// Whether the path names exactly one file as the system names files: false
+// when its text has no exact form in the system's encoding, or when a name
+// beside one of its parts that is not valid UTF-8 reads as the same text (each
+// bad byte shows as U+FFFD), so that the text cannot tell the two apart.
+bool IsExactFileName(const QString &path);
+
+#ifndef Q_OS_WIN
+// The option text split into arguments by the usual quoting rules, with no
+// expansion of any kind; no value when it cannot be split (unbalanced quotes,
+// a trailing backslash, a NUL character). Only a freedesktop host splits it:
+// Windows hands the whole command text to its shell.
+std::optional<QStringList> SplitOptionText(const QString &options);
+#endif
