@@ -145,9 +145,6 @@ void MinimisedState::requested(qint64 now)
     if (before || !rule.minimised())
         return;
     hidingTimeout->start();
-    // The toolkit learns that the compositor hid the window only when a
-    // frame it draws is not answered: draw one now, not at the next change.
-    window->update();
 }
 
 void MinimisedState::update(const std::function<void()> &input)

@@ -51,7 +51,9 @@ public:
     void activation(bool active);
 
     bool minimised() const { return isMinimised; }
-    bool seen() const { return isExposed && !isMinimised; }
+    // Until the compositor confirms a request the window is still drawn: the
+    // toolkit learns that it was hidden only when a frame goes unanswered.
+    bool seen() const { return isExposed && (!isMinimised || requestedAt >= 0); }
 
 private:
     void setMinimised(bool on);
@@ -74,7 +76,7 @@ public:
     explicit MinimisedState(QWidget *window);
 
     bool isMinimised() const { return rule.minimised(); }
-    // On screen: exposed and not minimised.
+    // Drawn on screen: exposed, and not minimised or not yet confirmed so.
     bool isSeen() const { return rule.seen(); }
 
 signals:

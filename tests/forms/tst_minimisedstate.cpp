@@ -39,7 +39,7 @@ private slots:
 
         // A request counts at once, and is taken back if the compositor has
         // not hidden the window when its time to do so has passed.
-        QTest::newRow("Wayland: asked, not hidden yet") << true << "request@0" << true << false;
+        QTest::newRow("Wayland: asked, not hidden yet") << true << "request@0" << true << true;
         QTest::newRow("Wayland: asked, never hidden (sway)")
             << true << "request@0 time@3000" << false << true;
         QTest::newRow("Wayland: never hidden, later out of sight")
