@@ -8,6 +8,7 @@
 #
 # Environment (defaults in brackets): BENCH_LAUNCHES [7] launches,
 # BENCH_BUSY_LAUNCHES [5] launches with both cores kept busy,
+# BENCH_DESKTOP_LAUNCHES [5] launches of a document and of a launcher each,
 # BENCH_IDLE_RUNS [3] idle and memory runs, BENCH_IDLE_SECONDS [30],
 # BENCH_STARTUPS [7] start-ups of each program, BENCH_TICK_RUNS [3],
 # BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample.
@@ -31,6 +32,7 @@ done
 
 LAUNCHES=${BENCH_LAUNCHES:-7}
 BUSY_LAUNCHES=${BENCH_BUSY_LAUNCHES:-5}
+DESKTOP_LAUNCHES=${BENCH_DESKTOP_LAUNCHES:-5}
 IDLE_RUNS=${BENCH_IDLE_RUNS:-3}
 IDLE_SECONDS=${BENCH_IDLE_SECONDS:-30}
 STARTUPS=${BENCH_STARTUPS:-7}
@@ -109,14 +111,14 @@ peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 # Seconds.nanoseconds minus whole seconds, in milliseconds.
 ms_after() { awk -v s="$1" -v d="$2" 'BEGIN { split(s, p, "."); printf "%.2f", ((p[1] - d) * 1e9 + p[2]) / 1e6 }'; }
 
-# The store as an earlier run would have left it: the probe as the launch
-# file, the file it appends to as the option text, the launch moment in the
-# local time of the given zone.
-write_store() {  # run-folder due-epoch tz
+# The store as an earlier run would have left it: the launch file (the
+# probe itself unless given), the file the probe appends to as the option
+# text, the launch moment in the local time of the given zone.
+write_store() {  # run-folder due-epoch tz [file]
     mkdir -p "$1/config/RUNBELL"
     {
         echo "[StartUp]"
-        echo "kidFILE=\"$tools/runbell-probe\""
+        echo "kidFILE=\"${4:-$tools/runbell-probe}\""
         echo "kidcal=0"
         echo "kiddate=$(env ${3:+TZ=$3} date -d "@$2" +%Y/%m/%d)"
         echo "kidopt=\"$1/launched\""
@@ -224,10 +226,34 @@ idle_run() {  # seconds
     return 0
 }
 
+# The launch file of a run: the probe itself (a program); a launcher, an
+# executable desktop entry whose Exec line is the probe, the option text
+# adding the file it appends to; or a document, a text file whose type the
+# run's own data folder associates with the probe. Prints the file.
+launch_file() {  # run-folder kind
+    case $2 in
+    launcher)
+        printf '[Desktop Entry]\nType=Application\nName=Probe\nExec="%s"\n' "$tools/runbell-probe" >"$1/probe.desktop"
+        chmod +x "$1/probe.desktop"
+        echo "$1/probe.desktop"
+        ;;
+    document)
+        mkdir -p "$1/data/applications" "$1/config"
+        printf '[Desktop Entry]\nType=Application\nName=Probe\nExec="%s" "%s" %%f\nMimeType=text/plain;\n' \
+            "$tools/runbell-probe" "$1/launched" >"$1/data/applications/runbell-bench-probe.desktop"
+        printf '[Default Applications]\ntext/plain=runbell-bench-probe.desktop\n' >"$1/config/mimeapps.list"
+        echo "a note" >"$1/note.txt"
+        echo "$1/note.txt"
+        ;;
+    *) echo "$tools/runbell-probe" ;;
+    esac
+}
+
 # One run of the real program from its start to the launch, $1 seconds ahead,
-# its lateness sampled as figure $2. The floor launches one whole second
-# later, once RUNBELL has ended, so that the two never compete for the CPU.
-launch_run() {  # lead figure
+# its lateness sampled as figure $2, the launch file of kind $3 (a program
+# unless given). The floor launches one whole second later, once RUNBELL has
+# ended, so that the two never compete for the CPU.
+launch_run() {  # lead figure [kind]
     local run
     run=$(mktemp -d "$ROOT/run.XXXX")
     local now due off tz
@@ -235,9 +261,10 @@ launch_run() {  # lead figure
     due=$(($now + $1))
     off=$(((60 - due % 60) % 60))
     tz=$(printf 'BNC-0:00:%02d' "$off")
-    write_store "$run" "$due" "$tz"
+    write_store "$run" "$due" "$tz" "$(launch_file "$run" "${3:-program}")"
 
-    XDG_CONFIG_HOME=$run/config XDG_RUNTIME_DIR=$(own_runtime "$run") TZ=$tz "$runbell" >"$run/runbell.log" 2>&1 &
+    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_RUNTIME_DIR=$(own_runtime "$run") TZ=$tz \
+        "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     PIDS+=($pid)
     "$tools/runbell-floor-launch" "$((due + 1))" "$tools/runbell-probe" "$run/floor" &
@@ -260,13 +287,13 @@ launch_run() {  # lead figure
     floor_late=$(ms_after "$(cat "$run/floor")" "$((due + 1))")
     sample "$2" runbell "$late"
     sample "$2" floor "$floor_late"
-    say "launch: ${late} ms after the moment (floor ${floor_late} ms)"
+    say "launch (${3:-program}): ${late} ms after the moment (floor ${floor_late} ms)"
 }
 
 # A failed run is tried once more, with more room before the launch moment
 # (a busy machine may take longer to bring the main window up).
-launch_with_retry() {  # lead figure
-    launch_run "$1" "$2" || { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2"; }
+launch_with_retry() {  # lead figure [kind]
+    launch_run "$1" "$2" "${3:-}" || { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2" "${3:-}"; }
 }
 
 # Launches while two busy loops, one a core, run at the normal priority:
@@ -334,6 +361,11 @@ say "idle cost and memory: $IDLE_RUNS runs of ${IDLE_SECONDS} s on $DISPLAY (ope
 for i in $(seq "$IDLE_RUNS"); do idle_run "$IDLE_SECONDS" || say "idle run failed"; done
 say "launch lateness: $LAUNCHES launches"
 for i in $(seq "$LAUNCHES"); do launch_with_retry 8 lateness; done
+say "launch lateness of a document and of a launcher: $DESKTOP_LAUNCHES launches each"
+for i in $(seq "$DESKTOP_LAUNCHES"); do
+    launch_with_retry 8 doclateness document
+    launch_with_retry 8 launcherlateness launcher
+done
 if [ "$BUSY_LAUNCHES" -gt 0 ]; then
     say "launch lateness, both cores busy: $BUSY_LAUNCHES launches"
     busy_launches
@@ -381,6 +413,8 @@ END {
     printf "%-34s %4s %9s %9s  %9s %9s %13s  %-30s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "vs floor", "goal", "met"
     row("lateness", "launch lateness", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7)
     row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1)
+    row("doclateness", "  a document", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
+    row("launcherlateness", "  a launcher", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
     row("idleicon", "countdown idle CPU, " idle " s", "ms", "x1.2 of the icon-only window", "ratio", 1.2)
     row("idle", "  beside a 200 ms label timer", "ms", "-", "none", 1e18)
     row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)

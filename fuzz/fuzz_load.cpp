@@ -12,6 +12,7 @@
 #include "schedule/launch.h"
 #include "schedule/readers.h"
 #include "store/startup.h"
+#include "store/storefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -32,9 +33,15 @@ QByteArray StoreBytes()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Read as the store reads it: a typed value left elsewhere in the file is
+// never decoded.
 bool HasGroup()
 {
-    return QSettings(StorePath(), QSettings::IniFormat).childGroups().contains(QStringLiteral("StartUp"));
+    bool has = false;
+    FUZZ_CHECK(ReadStore(StorePath(), [&has](QSettings &store) {
+        has = store.childGroups().contains(QStringLiteral("StartUp"));
+    }));
+    return has;
 }
 
 }  // namespace

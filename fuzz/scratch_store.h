@@ -36,9 +36,9 @@ inline void SetUpScratchStore(int *argc, char ***argv)
     static QTemporaryDir home(ScratchTemplate());
     if (!home.isValid())
         std::abort();
+    // The save's scratch copy is made beside the store, on the same file
+    // system.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    // The save's scratch copy goes there too.
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
     static QCoreApplication app(*argc, *argv);
     QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
     StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");

@@ -7,31 +7,84 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QList>
+#include <optional>
 
 namespace {
 
 constexpr char ContentsHeader[] = "runbell launch claim";
 
-std::optional<ClaimStamp> ParseContents(const QByteArray &contents)
+bool allDigits(const QByteArray &text)
 {
-    const QList<QByteArray> lines = contents.split('\n');
-    if (lines.size() < 3 || lines[0] != ContentsHeader || lines[1].isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 since = lines[2].toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return ClaimStamp{lines[1], since};
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return !text.isEmpty() && text.size() <= 18;
 }
 
-// Claims that no longer stand, of any launch, so the folder does not fill.
-void SweepStaleClaims(const QString &folder, const ClaimStamp &now)
+// Exactly what ClaimContents writes, or nothing.
+std::optional<ClaimStamp> ParseContents(const QByteArray &contents)
 {
-    const QDateTime wallNow = QDateTime::currentDateTimeUtc();
+    if (!contents.endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> lines = contents.chopped(1).split('\n');
+    if (lines.size() != 3 || lines[0] != ContentsHeader || lines[1].isEmpty() || !allDigits(lines[2]))
+        return std::nullopt;
+    return ClaimStamp{lines[1], lines[2].toLongLong()};
+}
+
+// What stands under a claim's name, judged with the clock read after it
+// was read: a claim that another copy made a moment before must never look
+// as if it came from the future.
+struct Judged {
+    bool present = false;
+    bool fresh = false;
+    QByteArray contents;
+};
+Judged JudgeClaim(const QString &path, const QByteArray &bootId)
+{
+    const std::optional<QByteArray> contents = claimhost::ReadClaim(path, ClaimMaxBytes);
+    if (!contents)
+        return {};
+    return {true, ClaimIsFresh(*contents, {bootId, claimhost::SinceBootMs()}), *contents};
+}
+
+// Something that is no claim may stand under a launch's name. It is not
+// removed at the moment (another copy may be doing the same, and would
+// remove the claim put in its place): every copy that finds it claims under
+// a next name made from what it found, where the exclusive create decides
+// again. A few steps at most; beyond them every copy launches.
+constexpr int ClaimSteps = 4;
+QString NextClaimPath(const QString &path, const QByteArray &found)
+{
+    return path + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(found, QCryptographicHash::Sha256).toHex().left(8));
+}
+
+// Whether this stale entry, or one after it, leads to a fresh claim: then
+// it stays, or a copy coming later would claim the launch at its name again.
+bool LeadsToFreshClaim(QString path, QByteArray contents, const QByteArray &bootId)
+{
+    for (int step = 1; step < ClaimSteps; ++step) {
+        path = NextClaimPath(path, contents);
+        const Judged next = JudgeClaim(path, bootId);
+        if (!next.present || next.fresh)
+            return next.fresh;
+        contents = next.contents;
+    }
+    return false;
+}
+
+// Claims that no longer stand, of any launch, so the folder does not fill;
+// one copy at a time, under the folder's lock. The file a copy writes its
+// claim into before linking it may go too while still being written: that
+// copy then launches, as where no claim can be made.
+void SweepStaleClaims(const QString &folder, const QByteArray &bootId)
+{
     for (const QString &name : claimhost::FilesStartingWith(folder, QString::fromLatin1(ClaimNamePrefix))) {
         const QString path = folder + QLatin1Char('/') + name;
-        const std::optional<claimhost::FoundClaim> found = claimhost::ReadClaim(path);
-        if (found && !ClaimIsFresh(found->contents, found->modified, now, wallNow))
+        const Judged found = JudgeClaim(path, bootId);
+        if (found.present && !found.fresh && !LeadsToFreshClaim(path, found.contents, bootId))
             claimhost::RemoveFile(path);
     }
 }
@@ -62,59 +115,50 @@ QByteArray ClaimContents(const ClaimStamp &stamp)
 
 // The time since boot runs on through a suspend and is never set, so a
 // clock set back or forward cannot make a claim look fresh or old.
-bool ClaimIsFresh(const QByteArray &contents, const QDateTime &modified, const ClaimStamp &now,
-                  const QDateTime &wallNow)
+bool ClaimIsFresh(const QByteArray &contents, const ClaimStamp &now)
 {
     const std::optional<ClaimStamp> written = ParseContents(contents);
-    if (written && !now.bootId.isEmpty() && now.sinceBootMs >= 0) {
-        // A claim written after our own reading (a copy that got the lock
-        // first) is as fresh as can be.
-        const qint64 age = now.sinceBootMs - written->sinceBootMs;
-        return written->bootId == now.bootId && age <= ClaimFreshMs;
-    }
-    // Being written this very moment, damaged, or this machine cannot say
-    // which boot it is on: the file's own age decides.
-    return modified.isValid() && qAbs(modified.msecsTo(wallNow)) <= ClaimFreshMs;
-}
-
-ClaimOutcome ClaimLaunch(const LaunchScheduleRecord &schedule)
-{
-    return ClaimLaunch(PrepareClaim(schedule));
+    if (!written || now.bootId.isEmpty() || now.sinceBootMs < 0 || written->bootId != now.bootId)
+        return false;
+    const qint64 age = now.sinceBootMs - written->sinceBootMs;
+    return age >= 0 && age <= ClaimFreshMs;
 }
 
 ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule)
 {
     ClaimPlan plan;
     plan.folder = claimhost::RuntimeFolder();
-    if (plan.folder.isEmpty())
-        return plan;
-    plan.path = plan.folder + QLatin1Char('/') + LaunchClaimName(schedule);
     plan.bootId = claimhost::BootId();
-    // Stale claims go first, this launch's own among them, so that it is
-    // free to be claimed afresh; a claim made since is fresh and stays.
+    // Without a boot and a clock to stamp it with, no claim could ever be
+    // told fresh: every copy launches.
+    if (plan.folder.isEmpty() || plan.bootId.isEmpty() || claimhost::SinceBootMs() < 0)
+        return ClaimPlan();
+    plan.path = plan.folder + QLatin1Char('/') + LaunchClaimName(schedule);
+    // Stale claims go first, this launch's own among them, so that at the
+    // moment only the create is left. A busy lock leaves them for later.
     const claimhost::FolderLock lock(plan.folder);
     if (lock.isHeld())
-        SweepStaleClaims(plan.folder, {plan.bootId, claimhost::SinceBootMs()});
+        SweepStaleClaims(plan.folder, plan.bootId);
     return plan;
 }
 
+// No lock here: the exclusive create decides between copies.
 ClaimOutcome ClaimLaunch(const ClaimPlan &plan)
 {
     if (plan.folder.isEmpty())
         return ClaimOutcome::Launch;
-    // The moment is read once the lock is ours: read before, a claim the
-    // copy holding the lock writes meanwhile would look newer than now.
-    const claimhost::FolderLock lock(plan.folder);
-    const ClaimStamp now{plan.bootId, claimhost::SinceBootMs()};
-    switch (claimhost::CreateExclusive(plan.path, ClaimContents(now))) {
-    case claimhost::CreateResult::Created: return ClaimOutcome::Launch;
-    case claimhost::CreateResult::Failed: return ClaimOutcome::Launch;  // the folder cannot be used
-    case claimhost::CreateResult::Exists: break;
+    QString path = plan.path;
+    for (int step = 0; step < ClaimSteps; ++step) {
+        const QByteArray contents = ClaimContents({plan.bootId, claimhost::SinceBootMs()});
+        if (claimhost::CreateExclusive(path, contents) != claimhost::CreateResult::Exists)
+            return ClaimOutcome::Launch;  // ours, or the folder cannot be used
+        const Judged found = JudgeClaim(path, plan.bootId);
+        if (found.fresh)
+            return ClaimOutcome::ClaimedElsewhere;
+        // Swept away meanwhile: the name is free to be claimed afresh.
+        if (found.present)
+            path = NextClaimPath(path, found.contents);
     }
-    const std::optional<claimhost::FoundClaim> found = claimhost::ReadClaim(plan.path);
-    if (found && ClaimIsFresh(found->contents, found->modified, now, QDateTime::currentDateTimeUtc()))
-        return ClaimOutcome::ClaimedElsewhere;
-    // Stale (it went stale since the plan was made): launching twice is the
-    // lesser harm than not launching.
+    // Launching twice is the lesser harm than not launching.
     return ClaimOutcome::Launch;
 }

@@ -8,7 +8,6 @@
 #include "launch.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 enum class ClaimOutcome {
@@ -16,19 +15,17 @@ enum class ClaimOutcome {
     ClaimedElsewhere,  // another copy has just claimed this very launch
 };
 
-// Claims the schedule's launch. Never fails towards the caller: a runtime
-// folder that cannot be used answers Launch.
-ClaimOutcome ClaimLaunch(const LaunchScheduleRecord &schedule);
-
-// The claim worked out a moment ahead: the folder swept of stale claims, the
-// claim's path and this boot's identity, so that at the launch moment only
-// the exclusive create is left.
+// The claim worked out a moment ahead: the folder swept of stale claims
+// (when its lock is free at once), the claim's path and this boot's
+// identity, so that at the launch moment only the exclusive create is left.
 struct ClaimPlan {
-    QString folder;  // empty: no runtime folder, every copy launches
+    QString folder;  // empty: no claim can be made, every copy launches
     QString path;
     QByteArray bootId;
 };
 ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule);
+// Claims the launch at its moment. Never fails towards the caller and never
+// waits: a claim that cannot be made or read answers Launch.
 ClaimOutcome ClaimLaunch(const ClaimPlan &plan);
 
 // The claim file's name: the same for the same file, option text, launch
@@ -48,7 +45,10 @@ QByteArray ClaimContents(const ClaimStamp &stamp);
 // long enough for every copy's due tick, short enough that a later launch
 // of the same moment (the clock set back) is not taken for this one.
 inline constexpr qint64 ClaimFreshMs = 60 * 1000;
-// Whether a claim found with these contents, last written at `modified`,
-// still stands. One that cannot be read counts by the file's age.
-bool ClaimIsFresh(const QByteArray &contents, const QDateTime &modified, const ClaimStamp &now,
-                  const QDateTime &wallNow);
+// The most a claim file can hold; anything larger is not one.
+inline constexpr qsizetype ClaimMaxBytes = 256;
+// Whether a claim found with these contents still stands: written whole, in
+// this format, on this boot, no later than `now` and within the fresh
+// window. Anything else is not a copy's claim of this moment and stops
+// nothing.
+bool ClaimIsFresh(const QByteArray &contents, const ClaimStamp &now);

@@ -12,9 +12,17 @@
 #include <QStringList>
 #include <optional>
 
+static_assert(OptionTextLimit <= StoreSizeLimit, "an option text the box takes must fit the store");
+
 namespace {
 
 const QString Group = QStringLiteral("StartUp");
+// The five keys, in the order a save writes them.
+const QString DateKey = QStringLiteral("kiddate");
+const QString TimeKey = QStringLiteral("kidtime");
+const QString OptionKey = QStringLiteral("kidopt");
+const QString ModeKey = QStringLiteral("kidcal");
+const QString FileKey = QStringLiteral("kidFILE");
 // Enough for a group a hand edit has split in two: one pass for each part,
 // one to find nothing left.
 constexpr int ClearPasses = 3;
@@ -62,19 +70,21 @@ struct StoredTexts {
     std::optional<QString> date, time, opt, cal, file;
 };
 
+// A store that cannot be read (not at all, or not whole) gives the defaults.
 StoredTexts ReadTexts(const QString &path, bool readable, const ClockReading &now)
 {
     StoredTexts texts{DateText(now.today), TimeText(now.timeOfDay), QString(), QStringLiteral("0"),
                       QString()};
     if (!readable)
         return texts;
-    QSettings store(path, QSettings::IniFormat);
-    store.beginGroup(Group);
-    texts.date = ReadText(store, QStringLiteral("kiddate"), *texts.date);
-    texts.time = ReadText(store, QStringLiteral("kidtime"), *texts.time);
-    texts.opt = ReadText(store, QStringLiteral("kidopt"), *texts.opt);
-    texts.cal = ReadText(store, QStringLiteral("kidcal"), *texts.cal);
-    texts.file = ReadText(store, QStringLiteral("kidFILE"), *texts.file);
+    ReadStore(path, [&texts](QSettings &store) {
+        store.beginGroup(Group);
+        texts.date = ReadText(store, DateKey, *texts.date);
+        texts.time = ReadText(store, TimeKey, *texts.time);
+        texts.opt = ReadText(store, OptionKey, *texts.opt);
+        texts.cal = ReadText(store, ModeKey, *texts.cal);
+        texts.file = ReadText(store, FileKey, *texts.file);
+    });
     return texts;
 }
 
@@ -86,11 +96,11 @@ bool SaveStartUp(const LaunchScheduleRecord &schedule)
         store.beginGroup(Group);
         // Every key, every time, also those that did not change: the last
         // copy of the program to save wins as a whole.
-        store.setValue(QStringLiteral("kiddate"), DateText(schedule.kiddate));
-        store.setValue(QStringLiteral("kidtime"), TimeText(schedule.kidtime));
-        store.setValue(QStringLiteral("kidopt"), schedule.kidopt);
-        store.setValue(QStringLiteral("kidcal"), schedule.kidcal);
-        store.setValue(QStringLiteral("kidFILE"), schedule.kidFILE);
+        store.setValue(DateKey, DateText(schedule.kiddate));
+        store.setValue(TimeKey, TimeText(schedule.kidtime));
+        store.setValue(OptionKey, schedule.kidopt);
+        store.setValue(ModeKey, schedule.kidcal);
+        store.setValue(FileKey, schedule.kidFILE);
         store.endGroup();
         return StoreEdit::Changed;
     });
@@ -144,11 +154,14 @@ bool ClearStartUp()
     case StoreFileKind::Oversized: return false;
     case StoreFileKind::Readable: break;
     }
-    {
-        QSettings existing(path, QSettings::IniFormat);
-        if (!existing.childGroups().contains(Group))
-            return existing.status() != QSettings::AccessError;
-    }
+    bool hasGroup = false;
+    bool accessible = false;
+    const bool read = ReadStore(path, [&](QSettings &existing) {
+        hasGroup = existing.childGroups().contains(Group);
+        accessible = existing.status() != QSettings::AccessError;
+    });
+    if (!read || !hasGroup)
+        return read && accessible;
     // A hand-edited file can hold keys that QSettings keeps apart from the
     // group (under a section "[/StartUp]", say) and yet writes back into it:
     // the next pass reads them as the group's own and removes them.

@@ -8,6 +8,11 @@
 
 #include <QtGlobal>
 
+// The longest option text a save can keep: the whole store may hold no more
+// than 1 MiB (a larger one is taken to be damaged and set aside). The option
+// box takes this much, so that a long stored text is shown and saved whole.
+constexpr int OptionTextLimit = 1024 * 1024;
+
 // Writes the five keys of the schedule. Returns false when the store could
 // not be written (the old file is then left whole): a failed write, a lock
 // not had within two seconds, or something other than a regular file (or a

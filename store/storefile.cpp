@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "storefile.h"
 
+#include "schedule/clock.h"
+
+#include "typedvalues.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,6 +28,12 @@ constexpr int LockStaleMs = 1000;
 constexpr int LockWaitMs = 2000;
 constexpr int LockRetryMs = 10;
 
+// Names tried for a damaged store set aside within one second.
+constexpr int SetAsideNames = 1000;
+
+// Names beside the store that are the program's own scratch folders.
+const QString ScratchPrefix = QStringLiteral(".RUNBELL.conf-");
+
 // Polls rather than using tryLock(timeout), whose back-off (0.1, 0.3, 0.7,
 // 1.5 s) would miss the short gaps between the saves of a busy copy.
 bool TakeLock(QLockFile &lock)
@@ -37,6 +47,34 @@ bool TakeLock(QLockFile &lock)
         QThread::msleep(LockRetryMs);
     }
     return true;
+}
+
+// The user's settings folder by the freedesktop base-directory rule: an
+// absolute $XDG_CONFIG_HOME, else $HOME/.config. Qt would take a relative
+// XDG_CONFIG_HOME as it stands (a folder that moves with the working folder)
+// and put the folder under "/" when HOME is unset. Nothing where no absolute
+// place is named.
+QString ConfigHome()
+{
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#else
+    const QString xdg = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (xdg.startsWith(QLatin1Char('/')))
+        return xdg;
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    return home.startsWith(QLatin1Char('/')) ? QDir::cleanPath(home) + QStringLiteral("/.config") : QString();
+#endif
+}
+
+// Whether the file to be replaced belongs to whoever we are on its file
+// system: the owner of the lock file just made. Root would otherwise turn
+// another user's store (or the file a link names) into a file of its own,
+// which that user may then no longer read.
+bool IsOurs(const QString &target, const QString &lockPath)
+{
+    const QFileInfo file(target);
+    return !file.exists() || file.ownerId() == QFileInfo(lockPath).ownerId();
 }
 
 // The file a save replaces: the store itself, or the regular file its link
@@ -75,17 +113,42 @@ std::optional<QByteArray> ReadCurrent(const QString &target)
     return bytes;
 }
 
-// Private scratch space on a memory file system where the session has one:
-// QSettings ends its writes there with an fdatasync.
-QString ScratchTemplate()
+// A private copy of the store's bytes for QSettings to parse (and, for an
+// edit, to write), in a scratch folder beside the store: a save or a load
+// needs nothing but the store's own folder.
+class ScratchCopy
 {
-    QString folder = QDir::tempPath();
-    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!runtime.isEmpty())
-            folder = runtime;
+public:
+    ScratchCopy(const QString &store, const QByteArray &bytes)
+        : dir(QFileInfo(store).path() + QLatin1Char('/') + ScratchPrefix + QStringLiteral("XXXXXX")),
+          file(dir.filePath(QStringLiteral("RUNBELL.conf")))
+    {
+        QFile out(file);
+        valid = dir.isValid() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
+            && out.flush();
     }
-    return folder + QStringLiteral("/runbell-XXXXXX");
+    bool isValid() const { return valid; }
+    QString path() const { return file; }
+
+private:
+    QTemporaryDir dir;
+    QString file;
+    bool valid = false;
+};
+
+// Scratch folders of saves killed half-way; one of a save or load under way
+// is younger than this.
+constexpr qint64 ScratchLeftAfterSecs = 60;
+
+void RemoveLeftScratch(const QString &store)
+{
+    QDir folder(QFileInfo(store).path());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-ScratchLeftAfterSecs);
+    for (const QFileInfo &left : folder.entryInfoList({ScratchPrefix + QLatin1Char('*')},
+                                                      QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        if (left.lastModified() < before)
+            QDir(left.filePath()).removeRecursively();
+    }
 }
 
 struct Edited {
@@ -97,29 +160,27 @@ struct Edited {
 // QSettings parses and writes the file in a private copy, so that the result
 // is exactly what it would have written (other groups kept, its escaping),
 // while the store itself is only ever replaced whole, below.
-Edited EditCopy(const QByteArray &current, const std::function<StoreEdit(QSettings &)> &edit)
+Edited EditCopy(const QString &store, const QByteArray &current,
+                const std::function<StoreEdit(QSettings &)> &edit)
 {
     Edited result;
-    QTemporaryDir scratch(ScratchTemplate());
-    const QString copy = scratch.filePath(QStringLiteral("RUNBELL.conf"));
-    QFile file(copy);
-    if (!scratch.isValid() || !file.open(QIODevice::WriteOnly) || file.write(current) != current.size()
-        || !file.flush())
+    const ScratchCopy scratch(store, WithoutTypedValues(current).value_or(current));
+    if (!scratch.isValid())
         return result;
-    file.close();
     {
         // QSettings keeps the first error it met, and a damaged file reports
         // its FormatError once parsed: parse it here, so that the status of
         // the object that writes tells about the write alone.
-        QSettings damaged(copy, QSettings::IniFormat);
+        QSettings damaged(scratch.path(), QSettings::IniFormat);
         damaged.allKeys();
     }
-    QSettings settings(copy, QSettings::IniFormat);
+    QSettings settings(scratch.path(), QSettings::IniFormat);
     if (edit(settings) == StoreEdit::Unchanged) {
         result.ok = true;
         return result;
     }
     settings.sync();
+    QFile file(scratch.path());
     if (settings.status() != QSettings::NoError || !file.open(QIODevice::ReadOnly))
         return result;
     result.bytes = file.readAll();
@@ -151,12 +212,14 @@ QString StoreFilePath()
 {
     // By its full path: QSettings would otherwise also read fallback files
     // beside the user's folder and system-wide.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/RUNBELL/RUNBELL.conf");
+    const QString home = ConfigHome();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/RUNBELL/RUNBELL.conf");
 }
 
 StoreFileKind InspectStoreFile(const QString &path)
 {
+    if (path.isEmpty())
+        return StoreFileKind::Absent;
     // QFileInfo looks without opening: a FIFO would block an open, and a
     // device may act on one.
     const QFileInfo info(path);
@@ -169,33 +232,67 @@ StoreFileKind InspectStoreFile(const QString &path)
 
 QString SetStoreAside(const QString &path)
 {
-    const QString base = path + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = base;
-    for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
-        aside = base + QLatin1Char('-') + QString::number(n);
-    // std::rename moves a link itself and never falls back to copying, as
-    // QFile::rename may: the file is huge.
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+    const QString base =
+        path + QStringLiteral(".damaged-") + CurrentMoment().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= SetAsideNames; ++n) {
+        const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        // The name is made first, exclusively, so that no earlier damaged
+        // file (nor one another copy sets aside at the same moment) is ever
+        // replaced: the rename replaces only this empty file of our own.
+        QFile claim(aside);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QFileInfo taken(aside);
+            if (taken.exists() || taken.isSymLink())
+                continue;
+            return QString();
+        }
+        claim.close();
+        // std::rename moves a link itself and never falls back to copying,
+        // as QFile::rename may: the file is huge.
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+            return aside;
+        QFile::remove(aside);
         return QString();
-    return aside;
+    }
+    return QString();
+}
+
+bool ReadStore(const QString &path, const std::function<void(QSettings &)> &read)
+{
+    const std::optional<QByteArray> bytes = ReadCurrent(path);
+    if (!bytes)
+        return false;
+    const std::optional<QByteArray> plain = WithoutTypedValues(*bytes);
+    if (!plain) {
+        QSettings store(path, QSettings::IniFormat);
+        read(store);
+        return true;
+    }
+    const ScratchCopy scratch(path, *plain);
+    if (!scratch.isValid())
+        return false;
+    QSettings store(scratch.path(), QSettings::IniFormat);
+    read(store);
+    return true;
 }
 
 bool RewriteStore(const std::function<StoreEdit(QSettings &)> &edit)
 {
     const QString path = StoreFilePath();
-    if (!QDir().mkpath(QFileInfo(path).path()))
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     if (!TakeLock(lock))
         return false;
     const std::optional<QString> target = TargetOf(path);
-    if (!target)
+    if (!target || !IsOurs(*target, lockPath))
         return false;
+    RemoveLeftScratch(path);
     const std::optional<QByteArray> current = ReadCurrent(*target);
     if (!current)
         return false;
-    const Edited edited = EditCopy(*current, edit);
+    const Edited edited = EditCopy(path, *current, edit);
     if (!edited.ok)
         return false;
     return !edited.changed || WriteWhole(*target, edited.bytes);

@@ -15,6 +15,9 @@ class QSettings;
 // hundred bytes, and reading a huge one would stall the start.
 constexpr qint64 StoreSizeLimit = 1024 * 1024;
 
+// Empty where there is no absolute folder for the user's settings (a
+// relative $XDG_CONFIG_HOME is ignored, and HOME is unset or relative):
+// nothing is then read, and every save or clear is refused.
 QString StoreFilePath();
 
 enum class StoreFileKind {
@@ -26,9 +29,15 @@ enum class StoreFileKind {
 StoreFileKind InspectStoreFile(const QString &path);
 
 // Renames an oversized store out of the way, beside it, as
-// RUNBELL.conf.damaged-<local time>; a link is moved, not what it points
-// at. Gives the new path, or nothing when the rename failed.
+// RUNBELL.conf.damaged-<local time>, with -2, -3 ... after it when that name
+// is taken: an earlier damaged file is never replaced. A link is moved, not
+// what it points at. Gives the new path, or nothing when the rename failed.
 QString SetStoreAside(const QString &path);
+
+// Lets `read` look at the store at `path` through QSettings, with every
+// typed value taken out first (store/typedvalues.h). False, without a call,
+// when the file cannot be read whole or its plain copy cannot be made.
+bool ReadStore(const QString &path, const std::function<void(QSettings &)> &read);
 
 // What an edit of the parsed store did: a change to be written, or nothing
 // to write.
@@ -36,7 +45,9 @@ enum class StoreEdit { Changed, Unchanged };
 
 // Under the store's lock (bounded wait), parses the current file, lets
 // `edit` change it, and writes the result over the file through QSaveFile.
-// False, and the file untouched, when the lock cannot be had, the path is not
-// a regular file (or a link to one), the file cannot be read whole, or any
-// write fails.
+// False, and the file untouched, when there is no store path, the lock cannot
+// be had, the path is not a regular file (or a link to one), the file
+// belongs to another user, the file cannot be read whole, or any write
+// fails. The parse and the write of QSettings happen in a scratch folder
+// beside the store, on the file's bytes without typed values.
 bool RewriteStore(const std::function<StoreEdit(QSettings &)> &edit);

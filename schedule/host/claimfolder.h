@@ -3,9 +3,10 @@
 // The file system under the launch claims: the user's runtime folder, this
 // boot's identity and clock, an exclusive create, and a lock over the folder's
 // claims. Nothing here decides anything; schedule/launchclaim.cpp does.
+// POSIX hosts: claimfolder_posix.cpp; hosts without such a folder (Windows):
+// claimfolder_windows.cpp, where every copy launches.
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,12 +22,13 @@ QString RuntimeFolder();
 QByteArray BootId();
 qint64 SinceBootMs();
 
-// Holds the folder's claim lock (flock on a lock file) while it lives; the
-// kernel lets go of it when the process ends, however it ends.
+// Tries once for the folder's claim lock (flock on a lock file) and never
+// waits: the lock only guards the removal of claims, which can be left for
+// another time. The kernel lets go of it when the process ends, however it
+// ends.
 class FolderLock
 {
 public:
-    // Waits a short while at most; isHeld() tells whether it was had.
     explicit FolderLock(const QString &folder);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
@@ -38,17 +40,17 @@ private:
 };
 
 enum class CreateResult { Created, Exists, Failed };
-// O_CREAT|O_EXCL: only one process ever creates the file; the creator
-// writes `contents` into it.
+// Creates `path` holding `contents`, complete from the moment it appears,
+// unless something is there already (Exists). Failed: it could not be made.
 CreateResult CreateExclusive(const QString &path, const QByteArray &contents);
 
-struct FoundClaim {
-    QByteArray contents;
-    QDateTime modified;  // when it was last written, by the wall clock
-};
-// What a claim file holds; no value when it is gone or cannot be read.
-std::optional<FoundClaim> ReadClaim(const QString &path);
+// What the file at `path` holds: no value when nothing is there; empty when
+// it is not a regular file (a link is not followed), holds more than
+// `limit` bytes, or cannot be read. Never blocks, never reads more than
+// `limit` + 1 bytes.
+std::optional<QByteArray> ReadClaim(const QString &path, qsizetype limit);
 
+// Removes the entry itself (a link, not what it points at).
 bool RemoveFile(const QString &path);
 // The names in the folder that start with `prefix`.
 QStringList FilesStartingWith(const QString &folder, const QString &prefix);

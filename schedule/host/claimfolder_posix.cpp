@@ -2,32 +2,54 @@
 #include "schedule/host/claimfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
-#ifndef Q_OS_WIN
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace claimhost {
 
+namespace {
+
+int openNoFollow(const QString &path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray &contents)
+{
+    qsizetype done = 0;
+    while (done < contents.size()) {
+        const ssize_t written = ::write(fd, contents.constData() + done, size_t(contents.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
 QString RuntimeFolder()
 {
-#ifdef Q_OS_WIN
-    return QString();  // no runtime folder of this kind: every copy launches
-#else
     // Qt checks that the folder exists, is the user's and is private, and
     // answers "" otherwise.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
     return folder;
-#endif
 }
 
 QByteArray BootId()
@@ -35,12 +57,12 @@ QByteArray BootId()
     QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return file.readAll().trimmed();
+    return file.read(64).trimmed();
 }
 
 qint64 SinceBootMs()
 {
-#ifdef Q_OS_LINUX
+#ifdef CLOCK_BOOTTIME
     timespec now{};
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
         return -1;
@@ -52,72 +74,74 @@ qint64 SinceBootMs()
 
 FolderLock::FolderLock(const QString &folder)
 {
-#ifndef Q_OS_WIN
-    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/runbell-claims.lock"));
-    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd = openNoFollow(folder + QStringLiteral("/runbell-claims.lock"), O_RDWR | O_CREAT | O_NONBLOCK, 0600);
     if (fd < 0)
         return;
-    // The holder only looks at a few small files; a lock held much longer
-    // belongs to a copy that is stopped, and must not hold up the launch.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            break;
-        QThread::msleep(10);
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        fd = -1;
     }
-    ::close(fd);
-    fd = -1;
-#else
-    Q_UNUSED(folder);
-#endif
 }
 
 FolderLock::~FolderLock()
 {
-#ifndef Q_OS_WIN
     if (fd >= 0)
         ::close(fd);  // lets go of the flock too
-#endif
 }
 
+// The contents go into a file of this process's own first, which link()
+// then gives the claim's name: the name appears with the whole claim behind
+// it, or not at all (EEXIST when it is taken), so no reader ever sees a
+// claim half written.
 CreateResult CreateExclusive(const QString &path, const QByteArray &contents)
 {
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QString own = path + QStringLiteral(".new") + QString::number(::getpid());
+    const int fd = openNoFollow(own, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
-        return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
-    // A short write leaves a claim that reads as damaged: it then counts by
-    // its age, which is fresh, so the creator's right stands all the same.
-    const ssize_t written = ::write(fd, contents.constData(), size_t(contents.size()));
-    Q_UNUSED(written);
-    ::close(fd);
-    return CreateResult::Created;
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(contents);
-    return CreateResult::Failed;
-#endif
+        return CreateResult::Failed;
+    const bool written = writeAll(fd, contents);
+    const bool closed = ::close(fd) == 0;
+    const QByteArray ownName = QFile::encodeName(own);
+    if (!written || !closed) {
+        ::unlink(ownName.constData());
+        return CreateResult::Failed;
+    }
+    const int linked = ::link(ownName.constData(), QFile::encodeName(path).constData());
+    const int linkError = errno;
+    ::unlink(ownName.constData());
+    if (linked == 0)
+        return CreateResult::Created;
+    return linkError == EEXIST ? CreateResult::Exists : CreateResult::Failed;
 }
 
-std::optional<FoundClaim> ReadClaim(const QString &path)
+std::optional<QByteArray> ReadClaim(const QString &path, qsizetype limit)
 {
-    QFile file(path);
-    const QFileInfo info(path);
-    // Only a small regular file can be a claim; anything else is read as an
-    // empty one and judged by its age.
-    if (!info.exists() && !info.isSymLink())
-        return std::nullopt;
-    FoundClaim found;
-    found.modified = info.lastModified();
-    if (info.isFile() && !info.isSymLink() && info.size() <= 4096 && file.open(QIODevice::ReadOnly))
-        found.contents = file.readAll();
-    return found;
+    // O_NONBLOCK: a FIFO under the name must not hold the launch up.
+    const int fd = openNoFollow(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? std::nullopt : std::optional<QByteArray>(QByteArray());
+    QByteArray contents;
+    struct stat status {
+    };
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= limit) {
+        contents.resize(limit + 1);
+        ssize_t got;
+        do
+            got = ::read(fd, contents.data(), size_t(contents.size()));
+        while (got < 0 && errno == EINTR);
+        contents.resize(got > 0 && got <= limit ? got : 0);
+    }
+    ::close(fd);
+    return contents;
 }
 
 bool RemoveFile(const QString &path)
 {
-    return QFile::remove(path);
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
 QStringList FilesStartingWith(const QString &folder, const QString &prefix)

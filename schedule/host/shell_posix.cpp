@@ -30,11 +30,27 @@ LaunchResult cannotOpen(const QString &name, const QString &reason)
     return LaunchResult{false, QStringLiteral("「%1」を開けません。\n%2").arg(name, reason)};
 }
 
+QString whyUnusable(const QByteArray &path)
+{
+    struct stat st {
+    };
+    if (stat(path.constData(), &st) != 0) {
+        if (errno == EACCES)
+            return unreadable();
+        return errno == ENAMETOOLONG ? QStringLiteral("ファイル名が長すぎます。") : notFound();
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("フォルダーは起動できません。");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("通常のファイルではありません。");
+    return QString();
+}
+
 namespace {
 
-// --- What the file is ------------------------------------------------------
+// --- What a regular file is ----------------------------------------------------
 
-enum class FileKind { Missing, NameTooLong, Folder, NotAFile, Unreadable, Program, Launcher, Document };
+enum class Content { Program, Document, Missing, Unreadable };
 
 // Reads at most `size` bytes from the start of the file; -1 when it cannot.
 ssize_t readHead(int fd, char *head, size_t size)
@@ -57,31 +73,18 @@ ssize_t readHead(int fd, char *head, size_t size)
 // Decided by the file's first bytes, not by its permissions alone: files on
 // shared drives and disks formatted for Windows usually carry the execute
 // bit, documents among them.
-FileKind kindOf(const QByteArray &path)
+Content contentOf(const QByteArray &path)
 {
-    struct stat st {
-    };
-    if (stat(path.constData(), &st) != 0) {
-        if (errno == EACCES)
-            return FileKind::Unreadable;
-        return errno == ENAMETOOLONG ? FileKind::NameTooLong : FileKind::Missing;
-    }
-    if (S_ISDIR(st.st_mode))
-        return FileKind::Folder;
-    if (!S_ISREG(st.st_mode))
-        return FileKind::NotAFile;
-    if (isApplicationLauncher(path))
-        return FileKind::Launcher;
     // O_NONBLOCK: should the name have become a pipe since stat, opening it
     // must not wait for a writer.
     const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT ? FileKind::Missing : FileKind::Unreadable;
+        return errno == ENOENT ? Content::Missing : Content::Unreadable;
     char head[4] = {};
     const ssize_t n = readHead(fd, head, sizeof head);
     close(fd);
     if (n < 0)
-        return FileKind::Unreadable;
+        return Content::Unreadable;
     const bool elf = n >= 4
         && std::memcmp(head,
                        "\x7f"
@@ -90,8 +93,8 @@ FileKind kindOf(const QByteArray &path)
             == 0;
     const bool script = n >= 2 && head[0] == '#' && head[1] == '!';
     if ((elf || script) && access(path.constData(), X_OK) == 0)
-        return FileKind::Program;
-    return FileKind::Document;
+        return Content::Program;
+    return Content::Document;
 }
 
 }  // namespace
@@ -99,13 +102,13 @@ FileKind kindOf(const QByteArray &path)
 // What the open request will do, decided before the moment it is made.
 struct OpenPlan {
     QString file;  // as stored: the messages name it so
-    QString options;
-    QString refusal;  // why the path cannot be used; empty when it can
-    FileKind kind = FileKind::Missing;
+    QString refusal;  // why the file cannot be started; empty when it can
     QByteArray path;
     // A program's arguments, or why the option text gives none.
     std::optional<QStringList> arguments;
     QString fault;
+    // A launcher's or a document's start; null for a program.
+    std::shared_ptr<const DesktopStart> desktop;
 };
 
 namespace {
@@ -118,9 +121,13 @@ LaunchResult startProgram(const OpenPlan &plan)
         return cannotOpen(plan.file, plan.fault);
     // Never through a shell: every character of its arguments arrives as typed.
     const Started started = spawnDetached(plan.path, *plan.arguments);
-    if (started != Started::Yes)
-        return cannotOpen(plan.file, started == Started::TooLong ? optionsTooLong() : programFailed());
-    return LaunchResult{true, QString()};
+    if (started == Started::Yes)
+        return LaunchResult{true, QString()};
+    if (started == Started::TooLong)
+        return cannotOpen(plan.file, optionsTooLong());
+    // Removed, say, since the plan: that is what the user is told.
+    const QString gone = whyUnusable(plan.path);
+    return cannotOpen(plan.file, gone.isEmpty() ? programFailed() : gone);
 }
 
 // Why a stored path cannot be used as it stands; empty when it can.
@@ -128,7 +135,7 @@ QString refusalOf(const QString &file)
 {
     // A NUL would end the path early and name another file.
     if (file.isEmpty() || file.contains(QChar(0)))
-        return QStringLiteral("ファイルが見つかりません。");
+        return notFound();
     // Only a full path names the same file whatever the working folder.
     if (!file.startsWith(QLatin1Char('/')))
         return QStringLiteral("起動ファイルがフルパスで指定されていません。");
@@ -177,15 +184,25 @@ std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &opt
 {
     auto plan = std::make_shared<OpenPlan>();
     plan->file = file;
-    plan->options = options;
     plan->refusal = refusalOf(file);
     if (!plan->refusal.isEmpty())
         return plan;
     // As stored, not cleaned: "link/../tool" is what the kernel makes of it.
     plan->path = QFile::encodeName(file);
-    plan->kind = kindOf(plan->path);
-    if (plan->kind == FileKind::Program)
-        plan->arguments = splitOptions(options, &plan->fault);
+    plan->refusal = whyUnusable(plan->path);
+    if (!plan->refusal.isEmpty())
+        return plan;
+    // A launcher before the first bytes: a desktop entry may begin with "#!"
+    // as a comment.
+    plan->desktop = planLauncher(file, plan->path, options);
+    if (plan->desktop)
+        return plan;
+    switch (contentOf(plan->path)) {
+    case Content::Missing: plan->refusal = notFound(); break;
+    case Content::Unreadable: plan->refusal = unreadable(); break;
+    case Content::Program: plan->arguments = splitOptions(options, &plan->fault); break;
+    case Content::Document: plan->desktop = planDocument(file, plan->path); break;
+    }
     return plan;
 }
 
@@ -193,17 +210,9 @@ LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle)
 {
     if (!plan.refusal.isEmpty())
         return cannotOpen(plan.file, plan.refusal);
-    switch (plan.kind) {
-    case FileKind::Missing: return cannotOpen(plan.file, QStringLiteral("ファイルが見つかりません。"));
-    case FileKind::NameTooLong: return cannotOpen(plan.file, QStringLiteral("ファイル名が長すぎます。"));
-    case FileKind::Folder: return cannotOpen(plan.file, QStringLiteral("フォルダーは起動できません。"));
-    case FileKind::NotAFile: return cannotOpen(plan.file, QStringLiteral("通常のファイルではありません。"));
-    case FileKind::Unreadable: return cannotOpen(plan.file, QStringLiteral("アクセスが許可されていません。"));
-    case FileKind::Program: return startProgram(plan);
-    case FileKind::Launcher: return startLauncher(plan.file, plan.path, plan.options);
-    case FileKind::Document: return openDocument(plan.file, plan.path);
-    }
-    return LaunchResult();
+    if (plan.desktop)
+        return startPlanned(*plan.desktop);
+    return startProgram(plan);
 }
 
 #endif

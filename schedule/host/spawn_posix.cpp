@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starting a program on a freedesktop host, and what every started process
-// gets from RUNBELL: its three standard descriptors open, every signal at
-// its default and none blocked.
+// gets from RUNBELL: a session of its own, its three standard descriptors
+// open and no other, every signal at its default and none blocked.
 
 #include <QtGlobal>
 
@@ -10,9 +10,13 @@
 #include "schedule/host/launch_posix.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <memory>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -62,6 +66,8 @@ void openStandardDescriptors()
 
 void resetInheritedState(void *)
 {
+    // Closing the terminal RUNBELL was started from must not take it down.
+    setsid();
     fillStandardDescriptors(lostAtExec);
     // Ignored signals and the blocked mask survive exec; a handler does not.
     sigset_t none;
@@ -75,22 +81,20 @@ void resetInheritedState(void *)
         sigaction(signal, &standard, nullptr);  // refused for KILL, STOP and libc's own: fine
 }
 
-// Starts a program in a session of its own, with RUNBELL's working folder and
-// environment, and nothing else of ours: the three standard descriptors and
-// no other, no ignored or blocked signal. posix_spawn rather than
-// QProcess::startDetached: the latter forks the whole process and takes tens
+namespace {
+
+// Starts `program` with `argv` (its name first) in a session of its own, in
+// `folder` when one is given, else RUNBELL's working folder, with RUNBELL's
+// environment and nothing else of ours: the three standard descriptors and
+// no other, no ignored or blocked signal. posix_spawn rather than a fork of
+// the whole process (QProcess::startDetached, GLib's spawn): that takes tens
 // of milliseconds, which the launch moment cannot spare. No search of PATH:
-// the path is the file itself. A failed exec is reported here, at once. A
-// small thread waits for the program, so that it never lingers as a zombie
-// while RUNBELL still runs; once RUNBELL ends, init adopts it and it runs on.
-Started spawnDetached(const QByteArray &program, const QStringList &arguments)
+// the path is the file itself. A failed exec is known here, at once.
+Started spawnIn(const QByteArray &program, std::vector<QByteArray> argvBytes, const QByteArray &folder,
+                pid_t *pid)
 {
-    std::vector<QByteArray> bytes;
-    bytes.push_back(program);
-    for (const QString &argument : arguments)
-        bytes.push_back(argument.toLocal8Bit());
     std::vector<char *> argv;
-    for (QByteArray &b : bytes)
+    for (QByteArray &b : argvBytes)
         argv.push_back(b.data());
     argv.push_back(nullptr);
 
@@ -98,6 +102,8 @@ Started spawnDetached(const QByteArray &program, const QStringList &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     for (int fd = 0; fd <= 2; ++fd) {
         if (lostAtExec(fd))
@@ -115,37 +121,66 @@ Started spawnDetached(const QByteArray &program, const QStringList &arguments)
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error = posix_spawn(pid, program.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error == E2BIG)
         return Started::TooLong;
-    if (error != 0)
-        return Started::Failed;
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return Started::Yes;
+    return error == 0 ? Started::Yes : Started::Failed;
 }
 
-// How long an application started through GIO is watched: GIO starts it
-// through a small helper that ends at once when the application cannot be
-// executed, and an application that gives up on the file at once ends about
-// as fast. Long enough for both, short enough not to hold RUNBELL's end up.
-constexpr int StartWatchMs = 300;
+}  // namespace
+
+// A small thread waits for the program, so that it never lingers as a zombie
+// while RUNBELL still runs; once RUNBELL ends, init adopts it and it runs on.
+Started spawnDetached(const QByteArray &program, const QStringList &arguments)
+{
+    std::vector<QByteArray> argv{program};
+    for (const QString &argument : arguments)
+        argv.push_back(argument.toLocal8Bit());
+    pid_t pid = 0;
+    const Started started = spawnIn(program, std::move(argv), QByteArray(), &pid);
+    if (started == Started::Yes)
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return started;
+}
+
+Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv, const QByteArray &folder)
+{
+    pid_t pid = 0;
+    const Started started = spawnIn(program, argv, folder, &pid);
+    if (started == Started::Yes && !survivesItsStart(pid))
+        return Started::Failed;
+    return started;
+}
+
+// How long an application started for a launcher or a document is watched:
+// GIO starts it through a small helper that ends at once when the
+// application cannot be executed, and an application that gives up on the
+// file at once ends about as fast. Long enough for both, short enough not to hold RUNBELL's end up.
+constexpr std::chrono::milliseconds StartWatch(300);
 
 bool survivesItsStart(pid_t pid)
 {
-    for (int waited = 0; waited < StartWatchMs; waited += 10) {
-        int status = 0;
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ended < 0)
-            return true;  // not ours to judge any more
-        usleep(10 * 1000);
-    }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
+    // A small thread waits for the process in the kernel, however long it
+    // runs, so that it never lingers as a zombie; the launch waits for the
+    // thread's word no longer than the watch, and is woken the moment it ends.
+    auto ended = std::make_shared<std::promise<std::optional<int>>>();
+    std::future<std::optional<int>> status = ended->get_future();
+    std::thread([pid, ended] {
+        int result = 0;
+        pid_t waited = -1;
+        do
+            waited = waitpid(pid, &result, 0);
+        while (waited < 0 && errno == EINTR);
+        ended->set_value(waited == pid ? std::optional<int>(result) : std::nullopt);
+    }).detach();
+    if (status.wait_for(StartWatch) != std::future_status::ready)
+        return true;
+    const std::optional<int> result = status.get();
+    if (!result)
+        return true;  // not ours to judge any more
+    return WIFEXITED(*result) && WEXITSTATUS(*result) == 0;
 }
 
 #endif

@@ -37,9 +37,11 @@ static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to 
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +63,10 @@ const QByteArray ValidStore = "[StartUp]\n"
                               "kidtime=7:08:09\n";
 
 const QDateTime Now(QDate(2024, 3, 15), QTime(10, 20, 30));
+
+// A copy of the program starts, saves and clears in about a second; one
+// that hangs is told within seconds.
+constexpr int ChildWaitMs = 10000;
 
 // The messages the child reports, title and text.
 const QString NotSaved = QStringLiteral("RUNBELL|起動ﾃﾞｰﾀを保存できませんでした。 "
@@ -303,6 +309,23 @@ int childSaveOnFullDisk()
     return 0;
 }
 
+// Run in a mount namespace of its own, with `runtime` a small memory file
+// system: fills it to the last byte, makes it the runtime folder, and saves
+// into the store (on another disk, with room). Prints what the save answered.
+int childSaveWithFullRuntime(const QString &runtime)
+{
+    QFile filler(runtime + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return 6;
+    const QByteArray page(4096, 'x');
+    while (filler.write(page) == page.size() && filler.flush()) { }
+    filler.close();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const bool saved = SaveStartUp(scheduleFor(QStringLiteral("new"), 2));
+    std::printf("saved=%d\n", saved ? 1 : 0);
+    return 0;
+}
+
 int childMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -311,6 +334,8 @@ int childMain(int argc, char **argv)
         return childStart();
     if (mode == QLatin1String("save-on-full-disk"))
         return childSaveOnFullDisk();
+    if (mode == QLatin1String("save-with-full-runtime") && argc >= 4)
+        return childSaveWithFullRuntime(QString::fromLocal8Bit(argv[3]));
     if (mode == QLatin1String("save-limited") && argc >= 4)
         return childSaveLimited(rlim_t(atoll(argv[3])));
     if (mode == QLatin1String("save-loop") && argc >= 6)
@@ -334,6 +359,10 @@ QMap<QString, QString> parseLines(const QByteArray &output)
 class TestStoreFaults : public QObject
 {
     Q_OBJECT
+
+    // For the next helper: variables it does not get, and its working folder.
+    QStringList childUnset;
+    QString childWorkingFolder;
 
     // The start-up of the main window and a save after it, in this process.
     void startThenSave(bool keepsSchedule)
@@ -376,13 +405,16 @@ class TestStoreFaults : public QObject
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        for (const QString &name : childUnset)
+            env.remove(name);
         child.setProcessEnvironment(env);
+        child.setWorkingDirectory(childWorkingFolder);
         const QStringList command =
             prefix + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--child")} + args;
         child.setProgram(command.first());
         child.setArguments(command.mid(1));
         child.start();
-        if (!child.waitForStarted(5000) || !child.waitForFinished(30000))
+        if (!child.waitForStarted(5000) || !child.waitForFinished(ChildWaitMs))
             return std::nullopt;
         if (exitCode)
             *exitCode = child.exitCode();
@@ -395,10 +427,44 @@ class TestStoreFaults : public QObject
     std::optional<QByteArray> runChild(const QStringList &args, const QString &configHome, bool asNobody,
                                        int *exitCode = nullptr)
     {
-        const QStringList nobody{QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
-                                 QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-                                 QStringLiteral("--")};
-        return runChild(args, configHome, asNobody ? nobody : QStringList(), exitCode);
+        return runChild(args, configHome, asNobody ? nobodyPrefix() : QStringList(), exitCode);
+    }
+
+    // A command prefix that runs the rest in a user and mount namespace of
+    // its own with a memory file system of the given options mounted over
+    // `folder` (no root needed where user namespaces are allowed). Nothing
+    // where that cannot be done here.
+    static std::optional<QStringList> memoryDiskPrefix(const QString &folder, const QString &options)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            return std::nullopt;
+        const QStringList prefix{
+            QStringLiteral("unshare"),
+            QStringLiteral("--user"),
+            QStringLiteral("--map-root-user"),
+            QStringLiteral("--mount"),
+            QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs -o %1 runbell \"$0\" && exec \"$@\"").arg(options),
+            folder};
+        if (QProcess::execute(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral("true")}) != 0)
+            return std::nullopt;
+        return prefix;
+    }
+
+    static QStringList nobodyPrefix()
+    {
+        return {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    }
+
+    // Whether this machine lets a process run as the user nobody at all; a
+    // helper that then fails or hangs is a fault, never a reason to skip.
+    static bool canRunAsNobody()
+    {
+        const QStringList probe = nobodyPrefix() + QStringList{QStringLiteral("true")};
+        return !QStandardPaths::findExecutable(probe.first()).isEmpty()
+            && QProcess::execute(probe.first(), probe.mid(1)) == 0;
     }
 
 private slots:
@@ -414,6 +480,8 @@ private slots:
         for (const QString &aside : folder.entryList({QStringLiteral("RUNBELL.conf.damaged-*")}, QDir::Files))
             folder.remove(aside);
         LaunchSchedule = LaunchScheduleRecord{};
+        childUnset.clear();
+        childWorkingFolder.clear();
     }
 
     void cleanup() { SetClockSource({}); }
@@ -492,8 +560,9 @@ private slots:
         QFETCH(QString, shownOption);
         QFETCH(bool, leftLock);
         const bool root = geteuid() == 0;
-        if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("running as root, and setpriv is missing: permissions cannot be made to count");
+        if (root && !canRunAsNobody())
+            QSKIP("running as root, and no process can be run as the user nobody (setpriv): permissions "
+                  "cannot be made to count");
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -525,9 +594,7 @@ private slots:
 
         int exitCode = -1;
         const std::optional<QByteArray> out = runChild({QStringLiteral("start")}, config, root, &exitCode);
-        if (!out && root)
-            QSKIP("could not run a child process as the user nobody");
-        QVERIFY(out);
+        QVERIFY2(out, "the program did not finish");
         QCOMPARE(exitCode, 0);
         const QMap<QString, QString> shown = parseLines(*out);
         QCOMPARE(shown.value(QStringLiteral("schedule")), QStringLiteral("valid"));
@@ -605,8 +672,8 @@ private slots:
                               << "";
         QTest::newRow("link to a FIFO") << "link-fifo"
                                         << "";
-        QTest::newRow("link to /dev/null") << "link-null"
-                                           << "";
+        QTest::newRow("link to a device") << "link-device"
+                                          << "";
         QTest::newRow("link to nothing") << "link-nothing"
                                          << "";
         QTest::newRow("folder") << "folder"
@@ -631,8 +698,14 @@ private slots:
             QVERIFY(mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
         if (kind == QLatin1String("link-fifo"))
             QVERIFY(QFile::link(fifo, file));
-        if (kind == QLatin1String("link-null"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), file));
+        if (kind == QLatin1String("link-device")) {
+            // A device of the test's own (what /dev/null is): were it ever
+            // written, only this node would be changed.
+            const QString device = dir.path() + QStringLiteral("/null");
+            if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("making a device node is not permitted here (needs CAP_MKNOD)");
+            QVERIFY(QFile::link(device, file));
+        }
         if (kind == QLatin1String("link-nothing"))
             QVERIFY(QFile::link(dir.path() + QStringLiteral("/nothing"), file));
         if (kind == QLatin1String("folder"))
@@ -743,34 +816,122 @@ private slots:
     // child's own (no root needed where user namespaces are allowed).
     void diskFullKeepsTheOldStore()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-            QSKIP("unshare is missing");
         QTemporaryDir disk;
         QVERIFY(disk.isValid());
-        // A namespace of its own, the disk mounted over the folder, then
-        // the rest of the command.
-        const QStringList namespaced{
-            QStringLiteral("unshare"),
-            QStringLiteral("--user"),
-            QStringLiteral("--map-root-user"),
-            QStringLiteral("--mount"),
-            QStringLiteral("sh"),
-            QStringLiteral("-c"),
-            QStringLiteral("mount -t tmpfs -o size=16k runbell \"$0\" && exec \"$@\""),
-            disk.path()};
-        if (QProcess::execute(namespaced.first(), namespaced.mid(1) + QStringList{QStringLiteral("true")})
-            != 0)
-            QSKIP("no memory file system can be mounted in a user namespace here");
+        const std::optional<QStringList> namespaced =
+            memoryDiskPrefix(disk.path(), QStringLiteral("size=16k"));
+        if (!namespaced)
+            QSKIP("no memory file system can be mounted in a user namespace here (unshare)");
         int exitCode = -1;
         const std::optional<QByteArray> out =
             runChild({QStringLiteral("save-on-full-disk")}, disk.filePath(QStringLiteral("config")),
-                     namespaced, &exitCode);
+                     *namespaced, &exitCode);
         QVERIFY(out);
         QCOMPARE(exitCode, 0);
         const QMap<QString, QString> result = parseLines(*out);
         QCOMPARE(result.value(QStringLiteral("saved")), QStringLiteral("0"));
         QCOMPARE(result.value(QStringLiteral("kept")), QStringLiteral("1"));
         QCOMPARE(result.value(QStringLiteral("files")), QStringLiteral("RUNBELL.conf"));
+    }
+
+    // A full runtime folder does not stop a save: the save needs nothing but
+    // the store's own folder.
+    void fullRuntimeFolderDoesNotStopSaves()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const std::optional<QStringList> namespaced =
+            memoryDiskPrefix(runtime.path(), QStringLiteral("size=16k,mode=0700"));
+        if (!namespaced)
+            QSKIP("no memory file system can be mounted in a user namespace here (unshare)");
+        writeStore(ValidStore);
+        int exitCode = -1;
+        const std::optional<QByteArray> out =
+            runChild({QStringLiteral("save-with-full-runtime"), runtime.path()}, testenv::configHome(),
+                     *namespaced, &exitCode);
+        QVERIFY(out);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(parseLines(*out).value(QStringLiteral("saved")), QStringLiteral("1"));
+        touchUnique(storePath());
+        QCOMPARE(loadIntoSchedule(), qint16(0));
+        QCOMPARE(LaunchSchedule.kidopt, scheduleFor(QStringLiteral("new"), 2).kidopt);
+    }
+
+    // Neither an absolute XDG_CONFIG_HOME nor an absolute HOME: the program
+    // starts with today's schedule, "タイマー起動" tells that it could not
+    // be saved, and nothing is written anywhere. As root the copy runs as
+    // nobody, so that even a faulty one could not write under "/".
+    void noFolderForTheStore()
+    {
+        const bool root = geteuid() == 0;
+        if (root && !canRunAsNobody())
+            QSKIP("running as root, and no process can be run as the user nobody (setpriv)");
+        QTemporaryDir working;
+        QVERIFY(working.isValid());
+        QFile::setPermissions(working.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                  | QFile::ExeOther);
+        childUnset = {QStringLiteral("HOME")};
+        childWorkingFolder = working.path();
+        int exitCode = -1;
+        const std::optional<QByteArray> out =
+            runChild({QStringLiteral("start")}, QStringLiteral("config"), root, &exitCode);
+        QVERIFY2(out, "the program did not finish");
+        QCOMPARE(exitCode, 0);
+        const QMap<QString, QString> shown = parseLines(*out);
+        QCOMPARE(shown.value(QStringLiteral("schedule")), QStringLiteral("valid"));
+        QCOMPARE(shown.value(QStringLiteral("start-messages")), NotSaved);
+        QCOMPARE(shown.value(QStringLiteral("countdown")), QStringLiteral("1"));
+        QCOMPARE(shown.value(QStringLiteral("clear-messages")), ClearQuestion);
+        QCOMPARE(QDir(working.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    }
+
+    // As root, a store of another user, or a link to another user's file,
+    // is read but never written: root's save would make it a file of root's
+    // that its owner may no longer read. It keeps its bytes, owner and mode.
+    void anotherUsersStoreIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("link to another user's file") << true;
+        QTest::newRow("another user's file") << false;
+    }
+
+    void anotherUsersStoreIsNotWritten()
+    {
+        QFETCH(bool, throughLink);
+        if (geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        const passwd *nobody = getpwnam("nobody");
+        QVERIFY(nobody);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target =
+            throughLink ? dir.filePath(QStringLiteral("dotfiles/runbell.conf")) : storePath();
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QVERIFY(QDir().mkpath(QFileInfo(storePath()).path()));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ValidStore);
+        }
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(chown(name.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QCOMPARE(chmod(name.constData(), 0600), 0);
+        if (throughLink)
+            QVERIFY(QFile::link(target, storePath()));
+
+        QCOMPARE(loadIntoSchedule(), qint16(0));
+        QCOMPARE(LaunchSchedule.kidopt, QStringLiteral("-x 1"));
+        QVERIFY(!SaveStartUp(scheduleFor(QStringLiteral("root"), 1)));
+        QVERIFY(!ClearStartUp());
+        struct stat after {
+        };
+        QCOMPARE(stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_uid, nobody->pw_uid);
+        QCOMPARE(after.st_mode & 07777, mode_t(0600));
+        QCOMPARE(readStoreAt(target), ValidStore);
+        QCOMPARE(QFileInfo(storePath()).isSymLink(), throughLink);
     }
 
     // What a copy killed during a save leaves behind: its lock file, empty
@@ -783,7 +944,9 @@ private slots:
         QTest::newRow("empty lock, just made") << QByteArray() << 0;
         // A real lock of this program and machine, with the id of a process
         // that has ended.
-        const QString path = QDir::tempPath() + QStringLiteral("/runbell-lock-probe.lock");
+        QTemporaryDir probeDir;
+        QVERIFY(probeDir.isValid());
+        const QString path = probeDir.filePath(QStringLiteral("probe.lock"));
         QLockFile probe(path);
         QVERIFY(probe.tryLock());
         QFile real(path);

@@ -56,42 +56,39 @@ private slots:
         QCOMPARE(LaunchClaimName(other) == name, same);
     }
 
+    // Only a copy's own claim of this moment stops a launch; the figures are
+    // fixed, so that a changed window shows here.
     void claimStandsForAboutAMinute_data()
     {
-        QTest::addColumn<QByteArray>("contents");  // "" to write a valid claim below
-        QTest::addColumn<QByteArray>("boot");
-        QTest::addColumn<qint64>("ageMs");  // by the time since boot
-        QTest::addColumn<qint64>("fileAgeMs");  // by the file's time
+        QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<bool>("fresh");
-        const QByteArray thisBoot = "boot-a";
-        QTest::newRow("just written") << QByteArray() << thisBoot << 0LL << 0LL << true;
-        QTest::newRow("a minute old") << QByteArray() << thisBoot << ClaimFreshMs << 0LL << true;
-        QTest::newRow("older than a minute") << QByteArray() << thisBoot << ClaimFreshMs + 1 << 0LL << false;
-        QTest::newRow("another boot") << QByteArray() << QByteArray("boot-b") << 0LL << 0LL << false;
-        QTest::newRow("from later in this boot") << QByteArray() << thisBoot << -5000LL << 0LL << true;
-        // The wall clock set back or forward does not matter.
-        QTest::newRow("file time far off") << QByteArray() << thisBoot << 1000LL << 86400000LL << true;
-        // Not readable as a claim: being written, or damaged.
-        QTest::newRow("empty, new") << QByteArray("-") << thisBoot << 0LL << 2000LL << true;
-        QTest::newRow("empty, old") << QByteArray("-") << thisBoot << 0LL << ClaimFreshMs + 1000 << false;
-        QTest::newRow("damaged, new")
-            << QByteArray("runbell launch claim\nboot-a\nx\n") << thisBoot << 0LL << 0LL << true;
-        QTest::newRow("damaged, old") << QByteArray("garbage") << thisBoot << 0LL << 3600000LL << false;
+        const ClaimStamp now{"boot-a", 500000};
+        const auto written = [](qint64 sinceBootMs, const QByteArray &boot = "boot-a") {
+            return QByteArray("runbell launch claim\n" + boot + '\n' + QByteArray::number(sinceBootMs)
+                              + '\n');
+        };
+        QTest::newRow("just written") << written(500000) << true;
+        QTest::newRow("59 s old") << written(441000) << true;
+        QTest::newRow("61 s old") << written(439000) << false;
+        QTest::newRow("another boot") << written(500000, "boot-b") << false;
+        QTest::newRow("1 ms in the future") << written(500001) << false;
+        QTest::newRow("a day in the future") << written(500000 + 86400000LL) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("cut short") << written(500000).chopped(1) << false;
+        QTest::newRow("cut in the stamp") << QByteArray("runbell launch claim\nboot-a\n50") << false;
+        QTest::newRow("line added") << written(500000) + "x\n" << false;
+        QTest::newRow("not a number") << QByteArray("runbell launch claim\nboot-a\nx\n") << false;
+        QTest::newRow("signed") << QByteArray("runbell launch claim\nboot-a\n+500000\n") << false;
+        QTest::newRow("no boot") << QByteArray("runbell launch claim\n\n500000\n") << false;
+        QTest::newRow("other header") << QByteArray("runbell launch claims\nboot-a\n500000\n") << false;
+        // What this copy writes reads back as fresh.
+        QTest::newRow("written by ClaimContents") << ClaimContents(now) << true;
     }
     void claimStandsForAboutAMinute()
     {
         QFETCH(QByteArray, contents);
-        QFETCH(QByteArray, boot);
-        QFETCH(qint64, ageMs);
-        QFETCH(qint64, fileAgeMs);
         QFETCH(bool, fresh);
-        const ClaimStamp now{"boot-a", 500000};
-        if (contents.isEmpty())
-            contents = ClaimContents({boot, now.sinceBootMs - ageMs});
-        else if (contents == "-")
-            contents.clear();
-        const QDateTime wallNow(QDate(2031, 5, 6), QTime(7, 30));
-        QCOMPARE(ClaimIsFresh(contents, wallNow.addMSecs(-fileAgeMs), now, wallNow), fresh);
+        QCOMPARE(ClaimIsFresh(contents, ClaimStamp{"boot-a", 500000}), fresh);
     }
 };
 

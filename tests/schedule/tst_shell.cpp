@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -93,15 +96,54 @@ QByteArray launcherEntry(const QByteArray &exec, const QByteArray &more = QByteA
     return "[Desktop Entry]\nType=Application\nName=Launcher\nExec=" + exec + "\n" + more;
 }
 
-// Records what the process it runs as got from its starter: where its
-// descriptors 0 to 2 lead, and its blocked and ignored signals.
-const QByteArray StateRecorderScript =
-    "#!/bin/sh\n"
-    "record=\"$(dirname \"$0\")/record\"\n"
-    "fds=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
-    "signals=\"$(grep -E '^Sig(Blk|Ign):' /proc/$$/status | tr -s '\\t' ' ')\"\n"
-    "printf '%s\\0' \"$fds\" \"$signals\" > \"$record.part\"\n"
-    "mv \"$record.part\" \"$record\"\n";
+// The name under which this test program, linked into a fixture's folder,
+// records what it got from its starter instead of testing.
+const char StateRecorderName[] = "state-recorder";
+
+QByteArray linkTarget(const QByteArray &path)
+{
+    char target[4096];
+    const ssize_t n = readlink(path.constData(), target, sizeof target);
+    return n < 0 ? QByteArray("closed") : QByteArray(target, int(n));
+}
+
+// The started process records, as its first act and into "record" beside
+// itself: where its descriptors 0 to 2 lead, its blocked and ignored
+// signals, whether it leads a session of its own, and every other
+// descriptor open in it.
+int RecordStartedState(const QByteArray &self)
+{
+    QByteArray others;
+    if (DIR *fds = opendir("/proc/self/fd")) {
+        while (const dirent *entry = readdir(fds)) {
+            const int fd = atoi(entry->d_name);
+            if (entry->d_name[0] != '.' && fd > 2 && fd != dirfd(fds))
+                others += QByteArray(entry->d_name) + '='
+                    + linkTarget("/proc/self/fd/" + QByteArray(entry->d_name)) + ' ';
+        }
+        closedir(fds);
+    }
+    QByteArray standard;
+    for (const char *fd : {"0", "1", "2"})
+        standard += linkTarget(QByteArray("/proc/self/fd/") + fd) + ' ';
+    QByteArray signalLines;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 2;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigBlk:") || line.startsWith("SigIgn:"))
+            signalLines += line.simplified() + '\n';
+    status.close();
+    const QByteArray session = getsid(0) == getpid() ? "own session" : "RUNBELL's session";
+    const QByteArray record = self.left(self.lastIndexOf('/') + 1) + "record";
+    QFile out(QString::fromLocal8Bit(record + ".part"));
+    if (!out.open(QIODevice::WriteOnly))
+        return 3;
+    for (const QByteArray &field : {standard.trimmed(), signalLines.trimmed(), session, others.trimmed()})
+        out.write(field + '\0');
+    out.close();
+    return std::rename((record + ".part").constData(), record.constData()) == 0 ? 0 : 4;
+}
 
 // A file whose name is given as bytes, which need not be UTF-8.
 bool writeRawName(const QByteArray &path, const QByteArray &content, bool executable)
@@ -116,6 +158,8 @@ bool writeRawName(const QByteArray &path, const QByteArray &content, bool execut
 // The child: opens the file as RUNBELL would when started without its
 // standard descriptors (and a file of its own, closed at exec, where the
 // first one was) and with signals ignored and blocked; prints what it opened.
+// Its own output stays open across exec, as a descriptor a library left
+// behind would: a start that hands on what it should not hands on this one.
 int RunLostStateChild(const QString &file)
 {
     const int out = dup(1);
@@ -241,9 +285,9 @@ private slots:
                           "application/x-desktop=runbell-test-viewer.desktop\n"
                           "application/json=runbell-test-state.desktop\n"));
         // The state recorder answers for one type, in a folder of its own.
-        const QString stateViewer = dir + QStringLiteral("/state document/recorder");
+        const QString stateViewer = dir + QStringLiteral("/state document/") + StateRecorderName;
         QVERIFY(QDir().mkpath(dir + QStringLiteral("/state document")));
-        QVERIFY(writeFile(stateViewer, StateRecorderScript, true));
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), stateViewer));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-state.desktop"),
                           desktopEntry(stateViewer, "application/json;")));
     }
@@ -368,8 +412,7 @@ private slots:
 
     // The launch worked out ahead of its moment: the plan is used for the
     // request it was made for; one made for another file or option text is
-    // set aside and the schedule's own request is made; a program gone since
-    // the plan was made is reported, not taken for started.
+    // set aside and the schedule's own request is made.
     void plannedLaunchKeepsToItsRequest()
     {
         schedule.kidFILE = script;
@@ -386,18 +429,80 @@ private slots:
         fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
+    }
 
-        useRecordsOfANewRow();
-        const QString gone = dir + QStringLiteral("/消える tool");
-        QVERIFY(writeFile(gone, RecorderScript, true));
-        schedule.kidFILE = gone;
+    // What the desktop starts is decided by the plan: the launcher's entry
+    // and the document's application are looked up ahead, and at the launch
+    // moment only the start is left. Changed after the plan, they do not
+    // count: a lookup at the moment would find nothing to start.
+    void desktopStartIsDecidedByThePlan_data()
+    {
+        QTest::addColumn<bool>("launcher");
+        QTest::newRow("launcher") << true;
+        QTest::newRow("document") << false;
+    }
+
+    void desktopStartIsDecidedByThePlan()
+    {
+        QFETCH(bool, launcher);
+        const QString folder = dir + QStringLiteral("/planned ") + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        const QByteArray entry = launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\" planned");
+        schedule.kidFILE = folder + (launcher ? QStringLiteral("/始める.desktop") : QStringLiteral("/メモ"));
+        schedule.kidopt = QString();
+        QVERIFY(writeFile(schedule.kidFILE, launcher ? entry : QByteArray("plain text\n"), launcher));
         const LaunchPlan plan = PrepareLaunch(schedule);
-        QVERIFY(QFile::remove(gone));
-        const LaunchResult result = IssueLaunch(schedule, 9, plan);
+        // Now a launcher whose program is gone; a picture whose application is.
+        QVERIFY(writeFile(schedule.kidFILE,
+                          launcher ? launcherEntry("/no/such/program") : QByteArray("\x89PNG\r\n\x1a\n", 8),
+                          launcher));
+
+        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, plan)));
+        const std::optional<QStringList> fields =
+            readRecord(launcher ? recordIn(folder) : viewerRecord, 10000);
+        QVERIFY2(fields, "the planned application did not run");
+        QCOMPARE(fields->mid(2), launcher ? QStringList{"planned"} : QStringList{schedule.kidFILE});
+    }
+
+    // A file removed between the plan and the launch moment is told as
+    // gone, not as a program that failed or a document without an
+    // application, and nothing starts.
+    void removedSinceThePlanIsNotFound_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("program") << "program";
+        QTest::newRow("launcher") << "launcher";
+        QTest::newRow("document") << "document";
+    }
+
+    void removedSinceThePlanIsNotFound()
+    {
+        QFETCH(QString, kind);
+        const QString folder = dir + QStringLiteral("/removed ") + kind;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        const QMap<QString, QString> names{
+            {"program", "/消える tool"}, {"launcher", "/消える.desktop"}, {"document", "/消える.txt"}};
+        schedule.kidFILE = folder + names[kind];
+        schedule.kidopt = QString();
+        QVERIFY(writeFile(schedule.kidFILE,
+                          kind == "program" ? RecorderScript
+                              : kind == "launcher"
+                              ? launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\"")
+                              : QByteArray("text\n"),
+                          kind != "document"));
+        const LaunchPlan plan = PrepareLaunch(schedule);
+        QVERIFY(QFile::remove(schedule.kidFILE));
+
+        const LaunchResult result = IssueLaunch(schedule, 0, plan);
         QVERIFY(!result.started);
         QCOMPARE(result.message,
-                 QStringLiteral("「%1」を開けません。\nプログラムを起動できませんでした。").arg(gone));
-        neverWritten << record;
+                 QStringLiteral("「%1」を開けません。\nファイルが見つかりません。").arg(schedule.kidFILE));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(recordIn(folder)));
+        QVERIFY(!QFile::exists(viewerRecord));
+        neverWritten << recordIn(folder) << viewerRecord;
     }
 
     // --- A document opens with its associated application ----------------
@@ -471,6 +576,13 @@ private slots:
         QVERIFY(writeFile(goneProgram, launcherEntry("/no/such/program --x"), true));
         const QString launcher = dir + QStringLiteral("/起動 用.desktop");
         QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(script) + "\""), true));
+        // A working launcher, but larger than any desktop entry: reading it
+        // whole would hold the launch up for as long as it takes.
+        const QString hugeLauncher = dir + QStringLiteral("/巨大.desktop");
+        QVERIFY(writeFile(hugeLauncher,
+                          launcherEntry("\"" + QFile::encodeName(script) + "\"") + "# "
+                              + QByteArray(1024 * 1024, 'x') + "\n",
+                          true));
 
         QTest::newRow("removed, a prefix is a program") << prefix + " b/tool"
                                                         << "-a" << notFound;
@@ -521,6 +633,7 @@ private slots:
                                                     << "起動オプションの引用符の対応が正しくありません。";
         QTest::newRow("launcher whose working folder is gone") << badFolder << "" << programFailed;
         QTest::newRow("launcher whose program is gone") << goneProgram << "" << programFailed;
+        QTest::newRow("launcher larger than any entry") << hugeLauncher << "" << programFailed;
         QTest::newRow("NUL in the option text") << script << QStringLiteral("-a ") + QChar(0) + " \"b"
                                                 << "起動オプションにNUL文字が含まれています。";
         const QString photo = dir + QStringLiteral("/写真.jpg");
@@ -638,6 +751,26 @@ private slots:
         QCOMPARE(fields->mid(2), arguments);
     }
 
+    // The Exec line's other field codes are filled in as the desktop fills
+    // them: the icon, the name, the entry's own path, a "%"; the old codes
+    // are dropped.
+    void launcherFieldCodesAsTheDesktopFillsThem()
+    {
+        const QString folder = dir + QStringLiteral("/launcher codes");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        const QString launcher = folder + QStringLiteral("/始める.desktop");
+        QVERIFY(writeFile(launcher,
+                          launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\" %k %c %i 100%% %d %m",
+                                        "Icon=runbell test\n"),
+                          true));
+
+        QVERIFY(startedQuietly(ShellOpen(launcher, QString(), 0)));
+        const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+        QVERIFY2(fields, "the launcher's application did not run");
+        QCOMPARE(fields->mid(2), (QStringList{launcher, "Launcher", "--icon", "runbell test", "100%"}));
+    }
+
     void launcherWithoutTheExecuteBitIsADocument()
     {
         const QString folder = dir + QStringLiteral("/plain launcher");
@@ -736,16 +869,19 @@ private slots:
         QTest::addColumn<QString>("file");
         const QString program = dir + QStringLiteral("/state program");
         QVERIFY(QDir().mkpath(program));
-        QVERIFY(writeFile(program + QStringLiteral("/recorder"), StateRecorderScript, true));
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(),
+                            program + QLatin1Char('/') + StateRecorderName));
         const QString launcher = dir + QStringLiteral("/state launcher");
         QVERIFY(QDir().mkpath(launcher));
-        QVERIFY(writeFile(launcher + QStringLiteral("/recorder"), StateRecorderScript, true));
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(),
+                            launcher + QLatin1Char('/') + StateRecorderName));
         QVERIFY(writeFile(launcher + QStringLiteral("/始める.desktop"),
-                          launcherEntry("\"" + QFile::encodeName(launcher) + "/recorder\""), true));
+                          launcherEntry("\"" + QFile::encodeName(launcher) + "/" + StateRecorderName + "\""),
+                          true));
         const QString document = dir + QStringLiteral("/state document");
         QVERIFY(writeFile(document + QStringLiteral("/data.json"), "{}\n"));
 
-        QTest::newRow("program") << program + QStringLiteral("/recorder");
+        QTest::newRow("program") << program + QLatin1Char('/') + StateRecorderName;
         QTest::newRow("launcher") << launcher + QStringLiteral("/始める.desktop");
         QTest::newRow("document") << document + QStringLiteral("/data.json");
     }
@@ -772,6 +908,9 @@ private slots:
             QVERIFY2((mask & ~libraryOwn) == 0, qPrintable(line));
         }
         QCOMPARE(fields->at(1).count(QLatin1String("Sig")), 2);
+        // Closing the terminal RUNBELL was started from must not take it down.
+        QCOMPARE(fields->at(2), QStringLiteral("own session"));
+        QCOMPARE(fields->at(3), QString());  // no descriptor beyond 0 to 2
     }
 
     // --- The hook and one launch only --------------------------------------
@@ -826,6 +965,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    if (QByteArray(argv[0]).endsWith(QByteArray("/") + StateRecorderName))
+        return RecordStartedState(argv[0]);
     if (argc > 2 && qstrcmp(argv[1], LostStateFlag) == 0) {
         QCoreApplication app(argc, argv);
         return RunLostStateChild(QString::fromLocal8Bit(argv[2]));

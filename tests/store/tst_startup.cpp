@@ -8,14 +8,23 @@
 #include "schedule/launch.h"
 #include "schedule/texts.h"
 #include "store/startup.h"
+#include "store/storefile.h"
 
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
 const char ChildFlag[] = "--load-and-print";
+// A copy of the program loads and saves in well under a second; a hang is
+// told at once.
+constexpr int ChildWaitMs = 10000;
+
+// A "@Variant" list that claims a billion items: decoded, it asks for 54 GB.
+const QByteArray HugeVariant =
+    "@Variant(\\0\\0\\0\\te=\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\x31)";
 
 // The record in a form that survives a pipe unchanged: hex UTF-8 texts and
 // the two values to seventeen digits.
@@ -152,6 +161,8 @@ private slots:
         QTest::newRow("japanese") << "/home/ユーザー/表 ソフト.exe";
         QTest::newRow("line break and tab") << "a\nb\r\n\tc";
         QTest::newRow("brackets") << "[StartUp]";
+        // Written as "@String(...)", which must read as text.
+        QTest::newRow("NUL") << QString::fromUtf8("a\0b", 3);
     }
     void roundTrip()
     {
@@ -169,7 +180,7 @@ private slots:
         // Another process loads it, prints it and saves it again.
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {ChildFlag});
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(ChildWaitMs));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(saved, 0) + " saved");
 
@@ -331,10 +342,33 @@ private slots:
                                       << 0 << "a, b"
                                       << "0"
                                       << "";
+        // Typed forms are never decoded: unreadable, as any value with no
+        // text form.
         QTest::newRow("byte array") << valid + "kidopt=@ByteArray(\\xe8\\xa1\\xa8 x)\nkidcal=1\n"
-                                    << 0 << "表 x"
+                                    << 0 << ""
                                     << "1"
                                     << "";
+        QTest::newRow("variant holding a text")
+            << valid + "kidopt=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x6\\0a\\0b\\0c)\nkidcal=1\nkidFILE=/f\n"
+            << 0 << ""
+            << "1"
+            << "/f";
+        QTest::newRow("typed form behind an escape") << valid + "kidopt=\\100ByteArray(abc)\nkidcal=0\n"
+                                                     << 0 << ""
+                                                     << "0"
+                                                     << "";
+        QTest::newRow("typed form in quotes") << valid + "kidcal=1\nkidFILE=\"@ByteArray(/f)\"\n"
+                                              << 0 << ""
+                                              << "1"
+                                              << "";
+        QTest::newRow("doubled at sign is text") << valid + "kidopt=@@ByteArray(x)\nkidcal=1\n"
+                                                 << 0 << "@ByteArray(x)"
+                                                 << "1"
+                                                 << "";
+        QTest::newRow("huge variant as mode") << valid + "kidopt=o\nkidcal=" + HugeVariant + "\n"
+                                              << 1 << "o"
+                                              << ""
+                                              << "";
         QTest::newRow("unreadable option") << valid + "kidopt=@Variant(x)\nkidcal=1\nkidFILE=/f\n"
                                            << 0 << ""
                                            << "1"
@@ -386,22 +420,71 @@ private slots:
     void damagedFile_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("unterminated section") << QByteArray("[StartUp\nkidcal=1\n");
-        QTest::newRow("binary") << QByteArray("\x00\xff\x13[\n=\n\\", 8);
-        QTest::newRow("only equals") << QByteArray("=\n==\n[]\n");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("cal");
+        QTest::addColumn<bool>("groupKept");
+        // What parses of the group is kept.
+        QTest::newRow("unterminated section") << QByteArray("[StartUp\nkidcal=1\n") << 0 << "1" << true;
+        QTest::newRow("binary") << QByteArray("\x00\xff\x13[\n=\n\\", 8) << 0 << "0" << false;
+        QTest::newRow("only equals") << QByteArray("=\n==\n[]\n") << 0 << "0" << false;
+        QTest::newRow("cut in the date")
+            << QByteArray("[StartUp]\nkidcal=1\nkiddate=2030/0") << 1 << "1" << false;
     }
     void damagedFile()
     {
         QFETCH(QByteArray, content);
+        QFETCH(int, flag);
+        QFETCH(QString, cal);
+        QFETCH(bool, groupKept);
         WriteFile(content);
-        const qint16 flag = Load();
-        QVERIFY(flag == 0 || flag == 1);
+        QCOMPARE(Load(), qint16(flag));
+        QCOMPARE(record.kidcal, cal);
+        QCOMPARE(GroupExists(), groupKept);
         // A save writes a sound file over it.
         record = {36264, 0.5, "o", "1", "/f"};
         QVERIFY(SaveStartUp(record));
         record = {};
         QCOMPARE(Load(), qint16(0));
         QCOMPARE(record.kidFILE, QStringLiteral("/f"));
+    }
+
+    // Two damaged stores set aside within one second: both are kept, under
+    // names of their own.
+    void setAsideTwiceInOneSecond()
+    {
+        QStringList aside;
+        for (const char fill : {'a', 'b'}) {
+            WriteFile(QByteArray("[StartUp]\n") + fill);
+            QVERIFY(QFile(testenv::storeFile()).resize(StoreSizeLimit + 1));
+            const StoredSchedule loaded = LoadStartUp();
+            QCOMPARE(loaded.flag, qint16(1));
+            aside << loaded.setAside;
+        }
+        const QString first = testenv::storeFile() + QStringLiteral(".damaged-19990414-080509");
+        QCOMPARE(aside, (QStringList{first, first + QStringLiteral("-2")}));
+        for (const char fill : {'a', 'b'}) {
+            QFile kept(aside.takeFirst());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.size(), StoreSizeLimit + 1);
+            QCOMPARE(kept.read(11), QByteArray("[StartUp]\n") + fill);
+        }
+    }
+
+    // Typed values anywhere in the file are never decoded (a huge one would
+    // stall the start); the rest of the file loads, and a save keeps the
+    // other group's plain keys.
+    void typedValuesOutsideTheGroup()
+    {
+        WriteFile("[Other]\nbig=" + HugeVariant + "\nlist=1, " + HugeVariant
+                  + "\nkept=yes\n[StartUp]\nkiddate=1999/04/20\nkidtime=10:30:00\nkidcal=1\nkidFILE=/f\n");
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kiddate, 36270.0);
+        QCOMPARE(record.kidFILE, QStringLiteral("/f"));
+        record.kidopt = QStringLiteral("saved");
+        QVERIFY(SaveStartUp(record));
+        QCOMPARE(Store().value("Other/kept").toString(), QStringLiteral("yes"));
+        QCOMPARE(Store().value("StartUp/kidopt").toString(), QStringLiteral("saved"));
+        QVERIFY2(!FileContent().contains("Variant"), FileContent().constData());
     }
 
     void unwritableStore()
@@ -416,7 +499,7 @@ private slots:
         // defaults, and cannot save either.
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {ChildFlag});
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(ChildWaitMs));
         QCOMPARE(child.exitCode(), 0);
         // (Its clock is the real one: the date and time are not compared.)
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
@@ -425,6 +508,60 @@ private slots:
         QCOMPARE(fields.mid(3), (QList<QByteArray>{".", "30.", ".", "unsaved"}));
         QVERIFY(!ClearStartUp());
         QVERIFY(QFileInfo(testenv::storeFile()).isDir());
+    }
+
+    // The store's folder by the base-directory rule. Where no absolute
+    // folder is named, nothing is read or written anywhere (above all not in
+    // the working folder, nor under "/").
+    void configFolder_data()
+    {
+        QTest::addColumn<QByteArray>("xdg");  // "-": unset
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QString>("folder");  // under the case's folder; empty: none
+        QTest::newRow("absolute XDG_CONFIG_HOME") << QByteArray("@/xdg") << QByteArray("-") << "/xdg";
+        QTest::newRow("relative XDG_CONFIG_HOME ignored")
+            << QByteArray("xdg") << QByteArray("@/home") << "/home/.config";
+        QTest::newRow("empty XDG_CONFIG_HOME") << QByteArray("") << QByteArray("@/home") << "/home/.config";
+        QTest::newRow("relative XDG_CONFIG_HOME, no HOME") << QByteArray("xdg") << QByteArray("-") << "";
+        QTest::newRow("relative HOME") << QByteArray("-") << QByteArray("home") << "";
+        QTest::newRow("neither") << QByteArray("-") << QByteArray("-") << "";
+    }
+    void configFolder()
+    {
+        QFETCH(QByteArray, xdg);
+        QFETCH(QByteArray, home);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString working = dir.filePath("working");
+        QVERIFY(QDir().mkpath(working));
+        const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray oldHome = qgetenv("HOME");
+        const QString oldWorking = QDir::currentPath();
+        auto restore = qScopeGuard([&] {
+            qputenv("XDG_CONFIG_HOME", oldXdg);
+            qputenv("HOME", oldHome);
+            QDir::setCurrent(oldWorking);
+        });
+        for (const auto &[name, value] : {std::pair{"XDG_CONFIG_HOME", xdg}, std::pair{"HOME", home}}) {
+            if (value == "-")
+                qunsetenv(name);
+            else
+                qputenv(name, QByteArray(value).replace('@', QFile::encodeName(dir.path())));
+        }
+        QVERIFY(QDir::setCurrent(working));
+
+        const QString expected = folder.isEmpty() ? QString() : dir.path() + folder + "/RUNBELL/RUNBELL.conf";
+        // Before anything is written, so that a wrong folder is never used.
+        QCOMPARE(StoreFilePath(), expected);
+        record = {36300, 0.5, "o", "1", "/f"};
+        QCOMPARE(SaveStartUp(record), !expected.isEmpty());
+        QCOMPARE(QFileInfo::exists(expected), !expected.isEmpty());
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kidFILE, expected.isEmpty() ? QString() : QStringLiteral("/f"));
+        QVERIFY(ClearStartUp());
+        QCOMPARE(QDir(working).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
     }
 
     // Files that QSettings would read besides the user's own: one beside the
