@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // RUNBELL starts with its title window; everything else follows from there.
 #include "forms/application.h"
+#include "schedule/host/systemclock.h"
+#include "schedule/services.h"
 #include "windows/rnbltitle.h"
 
 #include <QApplication>
@@ -61,6 +63,9 @@ int main(int argc, char **argv)
     // The one schedule of the program: every window works on this record and
     // hands it to the next, and it lives until the last window has closed.
     LaunchScheduleRecord LaunchSchedule;
-    ShowSplashWindow(LaunchSchedule);
+    // The machine's clock and timers, which every window reads.
+    SystemClock clock;
+    const Services services{clock};
+    ShowSplashWindow(LaunchSchedule, services);
     return app.exec();
 }

@@ -19,8 +19,8 @@
 #include "forms/forms.h"
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
-#include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
 #include <QApplication>
@@ -83,10 +83,10 @@ int main(int argc, char **argv)
 
     // A few milliseconds past the second, where the real timer places its ticks.
     QDateTime now(QDate(2026, 3, 2), QTime(9, 0, 0, 5));
-    SetClockSource([&now] { return now; });
-    // The bench is the timer: the window's own timers would add ticks of
-    // their own at real-time pace.
-    WallClockTimer::SetManualTicks(true);
+    // The bench is the timer: the window's tickers, on a clock moved by
+    // hand, never tick by themselves.
+    ManualClock clock(&now);
+    const Services services{clock};
     LaunchScheduleRecord LaunchSchedule;
     LaunchSchedule.kiddate = DateOf(now.date().addDays(30));
     LaunchSchedule.kidtime = TimeOfDay(7, 30);
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
         bare.showMinimized();
         step = [&] { bare.setText(now.time().toString(QStringLiteral("HH:mm:ss.zzz"))); };
     } else {
-        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
+        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule, services));
         if (!box)
             return 1;
         for (QTimer *timer : box->findChildren<QTimer *>())
@@ -134,11 +134,11 @@ int main(int argc, char **argv)
     const long rssWarm = residentKb();
     const long heapWarm = heapInUseKb();
 
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer elapsedClock;
+    elapsedClock.start();
     for (long i = warmUp; i < total; ++i)
         tick();
-    const qint64 elapsedNs = clock.nsecsElapsed();
+    const qint64 elapsedNs = elapsedClock.nsecsElapsed();
     settle();
     const long rssEnd = residentKb();
     const long heapEnd = heapInUseKb();
@@ -152,6 +152,5 @@ int main(int argc, char **argv)
     const bool stillCounting = floor || box->isVisible();
     if (box)
         box->close();
-    SetClockSource({});
     return stillCounting ? 0 : 1;
 }

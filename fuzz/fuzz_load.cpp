@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = WriteStore(data, size);
-    const StoredSchedule loaded = LoadStartUp();
+    const StoredSchedule loaded = LoadStartUp(ScratchNow());
     FUZZ_CHECK(loaded.flag == 0 || loaded.flag == 1);
     FUZZ_CHECK(loaded.setAside.isEmpty());
     if (loaded.flag == 1) {

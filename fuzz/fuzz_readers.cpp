@@ -234,7 +234,7 @@ void CheckYearWindow(const QString &text)
     const QString box = text.left(2);
     if (!IsNumberText(box))
         return;
-    (void)ExpandYear(box, 97);
+    (void)ExpandYear(box, 97, DateOf(QDate(2024, 3, 15)));
 }
 
 }  // namespace

@@ -69,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     WriteStore(data, size);
 
-    const StoredSchedule loaded = LoadStartUp();
+    const StoredSchedule loaded = LoadStartUp(ScratchNow());
     FUZZ_CHECK(loaded.flag == 0 || loaded.flag == 1);
     LaunchScheduleRecord schedule = loaded.schedule;
     if (loaded.flag == 1) {
         // The bad section is gone: a second load finds nothing wrong.
         GiveStoreNewTime();
-        FUZZ_CHECK(LoadStartUp().flag == 0);
+        FUZZ_CHECK(LoadStartUp(ScratchNow()).flag == 0);
         // The main window's reload: reset, mend the mode, save at once.
-        ResetSchedule(schedule);
+        ResetSchedule(schedule, ScratchNow());
         if (!IsMode(schedule.kidcal))
             schedule.kidcal = QStringLiteral("0");
     }
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // itself.
     FUZZ_CHECK(SaveStartUp(schedule));
     GiveStoreNewTime();
-    const StoredSchedule again = LoadStartUp();
+    const StoredSchedule again = LoadStartUp(ScratchNow());
     FUZZ_CHECK(again.flag == 0);
     const LaunchScheduleRecord &reread = again.schedule;
     CheckValidSchedule(reread);

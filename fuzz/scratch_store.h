@@ -15,6 +15,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The moment every load and reset of a run reads.
+inline ClockReading ScratchNow()
+{
+    return ReadingOf(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+}
+
 inline QString &StorePath()
 {
     static QString path;
@@ -42,7 +48,6 @@ inline void SetUpScratchStore(int *argc, char ***argv)
     static QCoreApplication app(*argc, *argv);
     QDir().mkpath(home.path() + QStringLiteral("/RUNBELL"));
     StorePath() = home.path() + QStringLiteral("/RUNBELL/RUNBELL.conf");
-    SetClockSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)); });
 }
 
 // QSettings trusts a file it has parsed while its size and modification time

@@ -1,32 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "clock.h"
 
-namespace {
-
-ClockSource &Source()
-{
-    static ClockSource source;
-    return source;
-}
-
-}  // namespace
-
-QDateTime CurrentMoment()
-{
-    const ClockSource &source = Source();
-    if (source) {
-        const QDateTime moment = source();
-        if (moment.isValid())
-            return moment;
-    }
-    return QDateTime::currentDateTime();
-}
-
-ClockReading ReadClock()
-{
-    return ReadingOf(CurrentMoment());
-}
-
 ClockReading ReadingOf(const QDateTime &moment)
 {
     const QTime time = moment.time();
@@ -34,22 +8,7 @@ ClockReading ReadingOf(const QDateTime &moment)
     return {DateOf(moment.date()), TimeOfDay(time.hour(), time.minute(), time.second())};
 }
 
-DateTime Today()
+ClockReading ReadClock(const WallClock &clock)
 {
-    return ReadClock().today;
-}
-
-DateTime TimeNow()
-{
-    return ReadClock().timeOfDay;
-}
-
-void SetClockSource(ClockSource source)
-{
-    Source() = std::move(source);
-}
-
-bool ClockIsReplaced()
-{
-    return bool(Source());
+    return ReadingOf(clock.now());
 }

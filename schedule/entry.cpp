@@ -54,13 +54,13 @@ std::optional<DateTime> CommitBox(EntryBox box, const EntryBoxes &boxes)
     return std::nullopt;
 }
 
-std::optional<LaunchMoment> CommitEntries(const EntryBoxes &boxes)
+std::optional<LaunchMoment> CommitEntries(const EntryBoxes &boxes, DateTime today)
 {
     // The launch year comes from the moving window, not from the century the
     // boxes were shown with.
     if (!IsNumberText(boxes.year))
         return std::nullopt;
-    const auto date = DateOfBoxes(QString::number(ExpandYear(boxes.year, 97)), boxes.month, boxes.day);
+    const auto date = DateOfBoxes(QString::number(ExpandYear(boxes.year, 97, today)), boxes.month, boxes.day);
     const auto time = TimeFromText(boxes.hour + Colon + boxes.minute);
     if (!date || !time)
         return std::nullopt;

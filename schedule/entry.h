@@ -32,12 +32,13 @@ inline bool IsDateBox(EntryBox box)
 std::optional<DateTime> CommitBox(EntryBox box, const EntryBoxes &boxes);
 
 // The launch date and time the timer start takes from the boxes, the year
-// placed by the moving window. No value when the boxes make no real date.
+// placed by the window of years moving with `today`. No value when the
+// boxes make no real date.
 struct LaunchMoment {
     DateTime date = 0;
     DateTime time = 0;
 };
-std::optional<LaunchMoment> CommitEntries(const EntryBoxes &boxes);
+std::optional<LaunchMoment> CommitEntries(const EntryBoxes &boxes, DateTime today);
 
 // The two calendar modes and their stored texts "0" and "1".
 enum class CalendarMode { Today, LaunchDay };

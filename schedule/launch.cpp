@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "launch.h"
 
-void ResetSchedule(LaunchScheduleRecord &schedule)
+void ResetSchedule(LaunchScheduleRecord &schedule, const ClockReading &now)
 {
-    // One reading, so the date and the time belong to the same moment even
-    // when this runs across midnight.
-    const ClockReading now = ReadClock();
     schedule.kiddate = now.today;
     schedule.kidtime = now.timeOfDay;
     schedule.kidopt.clear();

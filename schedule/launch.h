@@ -17,9 +17,9 @@ struct LaunchScheduleRecord {
     QString kidFILE;  // path of the file to launch; empty when none
 };
 
-// Sets the schedule to the present moment with no file and no option text;
-// kidcal stays as it is.
-void ResetSchedule(LaunchScheduleRecord &schedule);
+// Sets the schedule to the moment read, `now`, with no file and no option
+// text; kidcal stays as it is.
+void ResetSchedule(LaunchScheduleRecord &schedule, const ClockReading &now);
 
 // True from the launch second on: a later day, or the launch day at or after
 // the launch time. `now` is one clock reading.

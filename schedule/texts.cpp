@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "texts.h"
 
-#include "clock.h"
 #include "readers.h"
 
 #include <cmath>
@@ -36,9 +35,8 @@ QString WeekdayLabel(DateTime date)
     return labels[n - 1];
 }
 
-QString DayWord(DateTime date)
+QString DayWord(DateTime date, DateTime today)
 {
-    const DateTime today = Today();
     if (date == today)
         return QStringLiteral("今日");
     if (date == today + 1)
@@ -64,9 +62,9 @@ QString ClockCaption(DateTime today, DateTime timeOfDay)
     return QStringLiteral("現在 ") + DateText(today) + QLatin1Char(' ') + TimeText(timeOfDay);
 }
 
-int ExpandYear(const QString &yy, int span)
+int ExpandYear(const QString &yy, int span, DateTime today)
 {
-    const int year = YearOf(Today());
+    const int year = YearOf(today);
     const int lo = year - 100 + span;
     const int hi = lo + span;
     const double digits = NumberValue(yy);

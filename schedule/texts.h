@@ -7,14 +7,14 @@
 #include <QString>
 
 QString WeekdayLabel(DateTime date);  // "(日)" .. "(土)"
-QString DayWord(DateTime date);  // "今日", "明日" or DateText(date)
+QString DayWord(DateTime date, DateTime today);  // "今日", "明日" or DateText(date)
 QString FileTitleOf(const QString &path);  // after the last backslash
 // The name a user knows the file by on this host: after the last backslash
 // or slash, so a path cut by "/" shows its file name too.
 QString ShownFileName(const QString &path);
 QString ClockCaption(DateTime today, DateTime timeOfDay);  // "現在 " date " " time
 
-int ExpandYear(const QString &yy, int span);  // year window moving with today
+int ExpandYear(const QString &yy, int span, DateTime today);  // year window moving with today
 QString CenturyText(double v);  // "20" for 0 <= v < 80, else "19"
 QString YearTail(DateTime date);  // last two characters of the year
 

@@ -106,16 +106,15 @@ bool SaveStartUp(const LaunchScheduleRecord &schedule)
     });
 }
 
-StoredSchedule LoadStartUp()
+StoredSchedule LoadStartUp(const ClockReading &now)
 {
-    const ClockReading now = ReadClock();
     const QString path = StoreFilePath();
     StoredSchedule loaded;
     StoreFileKind kind = InspectStoreFile(path);
     if (kind == StoreFileKind::Oversized) {
         // Never read: moved out of the way whole and treated as an invalid
         // section. When it cannot be moved it is left as it is, unread.
-        loaded.setAside = SetStoreAside(path);
+        loaded.setAside = SetStoreAside(path, now);
         kind = StoreFileKind::Unreadable;
     }
     const StoredTexts texts = ReadTexts(path, kind == StoreFileKind::Readable, now);

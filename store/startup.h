@@ -24,13 +24,13 @@ bool SaveStartUp(const LaunchScheduleRecord &schedule);
 // that could not be read is then 0, to be reset by the caller. A store that
 // is not a regular file is not read: the defaults, flag 0. A store too large
 // to be a schedule is moved aside unread (flag 1, setAside names where it
-// went; the user should be told).
+// went; the user should be told). Texts that are missing read as `now`.
 struct StoredSchedule {
     LaunchScheduleRecord schedule;
     qint16 flag = 0;
     QString setAside;
 };
-StoredSchedule LoadStartUp();
+StoredSchedule LoadStartUp(const ClockReading &now);
 
 // Deletes the group; nothing happens when it does not exist. Returns false
 // when the group could not be deleted (the store could not be written).

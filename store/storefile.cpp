@@ -230,10 +230,11 @@ StoreFileKind InspectStoreFile(const QString &path)
     return info.size() > StoreSizeLimit ? StoreFileKind::Oversized : StoreFileKind::Readable;
 }
 
-QString SetStoreAside(const QString &path)
+QString SetStoreAside(const QString &path, const ClockReading &now)
 {
+    const QDateTime moment(CalendarDateOf(now.today), QTime(0, 0).addSecs(SecondsOf(now.timeOfDay)));
     const QString base =
-        path + QStringLiteral(".damaged-") + CurrentMoment().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        path + QStringLiteral(".damaged-") + moment.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n <= SetAsideNames; ++n) {
         const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
         // The name is made first, exclusively, so that no earlier damaged

@@ -6,6 +6,8 @@
 // rather than read, and a rewrite either replaces the file whole or leaves it
 // as it was.
 
+#include "schedule/clock.h"
+
 #include <QString>
 #include <functional>
 
@@ -29,10 +31,10 @@ enum class StoreFileKind {
 StoreFileKind InspectStoreFile(const QString &path);
 
 // Renames an oversized store out of the way, beside it, as
-// RUNBELL.conf.damaged-<local time>, with -2, -3 ... after it when that name
+// RUNBELL.conf.damaged-<now>, with -2, -3 ... after it when that name
 // is taken: an earlier damaged file is never replaced. A link is moved, not
 // what it points at. Gives the new path, or nothing when the rename failed.
-QString SetStoreAside(const QString &path);
+QString SetStoreAside(const QString &path, const ClockReading &now);
 
 // Lets `read` look at the store at `path` through QSettings, with every
 // typed value taken out first (store/typedvalues.h). False, without a call,

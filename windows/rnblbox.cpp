@@ -60,7 +60,8 @@ double widestTimeTwips(const QFont &font)
 
 }  // namespace
 
-RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent) : QWidget(parent), LaunchSchedule(schedule)
+RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent)
+    : QWidget(parent), LaunchSchedule(schedule), services(services)
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -125,25 +126,23 @@ void RNBLBOX::createControls()
         (i == 0 ? Picture1_0 : Picture1_1) = holder;
     }
 
-    Timer1 = new WallClockTimer(this);
+    Timer1 = services.clock.newTicker(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->setInterval(500);
 
-    dueLead = new QTimer(this);
-    dueLead->setSingleShot(true);
-    dueLead->setTimerType(Qt::PreciseTimer);
+    dueLead = services.clock.newTicker(this);
 
-    connect(Timer1, &WallClockTimer::timeout, this, [this] {
+    connect(Timer1, &WallClockTicker::timeout, this, [this] {
         Timer1_Timer();
         if (!finished) {
             armTimer1();
             armDueLead();
         }
     });
-    connect(dueLead, &QTimer::timeout, this, &RNBLBOX::prepareDueTick);
+    connect(dueLead, &WallClockTicker::timeout, this, &RNBLBOX::prepareDueTick);
     connect(Timer2, &QTimer::timeout, this, &RNBLBOX::Timer2_Timer);
     connect(Command1, &QPushButton::clicked, this, &RNBLBOX::Command1_Click);
     connect(minimisedState, &MinimisedState::changed, this, &RNBLBOX::windowStateChanged);
@@ -157,7 +156,8 @@ void RNBLBOX::Form_Load()
     shownPicture = 0;
 
     const LaunchScheduleRecord &schedule = LaunchSchedule;
-    const ClockReading now = ReadClock();
+    const QDateTime moment = services.clock.now();
+    const ClockReading now = ReadingOf(moment);
     forms::setLabelText(Label4_1, FormatValue(schedule.kidtime, QStringLiteral("HH:MM:SS")));
     forms::setLabelText(Label4_2, dateWithWeekday(schedule.kiddate));
     forms::setLabelText(Label4_3, dateWithWeekday(now.today));
@@ -166,7 +166,7 @@ void RNBLBOX::Form_Load()
     Label1->setText(QStringLiteral("上記の時間になると\n") + ShownFileName(schedule.kidFILE)
                     + QStringLiteral(" を立ち上げます。"));
 
-    blinkSlot = blinkSlotOf(CurrentMoment());
+    blinkSlot = blinkSlotOf(moment);
     armTimer1();
     Timer2->start();
 }
@@ -183,7 +183,7 @@ void RNBLBOX::Timer1_Timer()
 {
     if (finished)
         return;
-    const QDateTime moment = CurrentMoment();
+    const QDateTime moment = services.clock.now();
     const ClockReading now = ReadingOf(moment);
     // The due test first: at the launch second nothing the user cannot see
     // yet (labels, icon) may stand between the clock and the launch.
@@ -222,7 +222,7 @@ void RNBLBOX::showClock(const ClockReading &now)
     if (current.minimised) {
         if (current.day != before.day || !before.minimised) {
             const LaunchScheduleRecord &schedule = LaunchSchedule;
-            setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate) + QLatin1Char(' ')
+            setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate, now.today) + QLatin1Char(' ')
                        + FormatValue(schedule.kidtime, QStringLiteral("HH:MM")));
         }
         setPicture(current.second % 2);
@@ -261,17 +261,15 @@ void RNBLBOX::launchFile()
 
 // When the next mark is the launch moment, the window wakes a moment ahead
 // of it: the file is looked at, the option text split and the claim folder
-// swept then, and on the mark itself only the launch is left to do. A test
-// clock has no real moment to wake ahead of.
+// swept then, and on the mark itself only the launch is left to do.
 void RNBLBOX::armDueLead()
 {
-    if (ClockIsReplaced() || dueLead->isActive() || LaunchSchedule.kidFILE.isEmpty())
+    if (dueLead->isActive() || LaunchSchedule.kidFILE.isEmpty())
         return;
     const QDateTime mark = Timer1->nextTick();
     if (!mark.isValid() || !IsDue(LaunchSchedule, ReadingOf(mark)))
         return;
-    dueMark = mark;
-    dueLead->start(int(qMax<qint64>(0, CurrentMoment().msecsTo(mark) - LaunchLeadMs)));
+    dueLead->startOnceAt(mark.addMSecs(-LaunchLeadMs));
 }
 
 void RNBLBOX::prepareDueTick()
@@ -279,13 +277,6 @@ void RNBLBOX::prepareDueTick()
     if (finished)
         return;
     prepared = Prepared{PrepareLaunch(LaunchSchedule), PrepareClaim(LaunchSchedule)};
-    WallClockTimer::SleepUntil(dueMark, 2 * LaunchLeadMs);
-    // The clock may have been set meanwhile: then the ticks go on as before,
-    // and the launch, whenever it comes, is prepared afresh.
-    if (IsDue(LaunchSchedule, ReadClock()))
-        Timer1_Timer();
-    else
-        prepared.reset();
 }
 
 void RNBLBOX::reportMissingFile()
@@ -298,7 +289,7 @@ void RNBLBOX::reportMissingFile()
                       forms::OkCancelExclamation);
     if (!self || !isVisible())
         return;  // closed from its title bar meanwhile: the user chose to end
-    ShowMainWindow(LaunchSchedule);
+    ShowMainWindow(LaunchSchedule, services);
     close();
 }
 
@@ -336,7 +327,7 @@ void RNBLBOX::Command1_Click()
     if (finished)
         return;
     stopTimers();
-    ShowMainWindow(LaunchSchedule);
+    ShowMainWindow(LaunchSchedule, services);
     close();
 }
 
@@ -359,7 +350,7 @@ void RNBLBOX::windowStateChanged()
     armTimer1();
     if (shown.day < 0)
         return;  // the caption reads "タイマー起動中" until the first tick
-    const QDateTime moment = CurrentMoment();
+    const QDateTime moment = services.clock.now();
     showClock(ReadingOf(moment));
     if (minimisedState->isSeen())
         blinkTitle(moment, false);
@@ -398,9 +389,9 @@ void RNBLBOX::armTimer1()
         Timer1->start(step);
 }
 
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule)
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services)
 {
-    auto *window = new RNBLBOX(schedule);
+    auto *window = new RNBLBOX(schedule, services);
     window->Form_Load();
     window->show();
     return window;

@@ -4,9 +4,9 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
-#include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
 #include "schedule/launchclaim.h"
+#include "schedule/services.h"
 #include "schedule/shell.h"
 
 #include <QIcon>
@@ -24,8 +24,9 @@ class RNBLBOX : public QWidget
     Q_OBJECT
 
 public:
-    // Counts down to the one schedule of the program, which outlives it.
-    explicit RNBLBOX(LaunchScheduleRecord &schedule, QWidget *parent = nullptr);
+    // Counts down to the one schedule of the program, which outlives it, on
+    // the clock it is handed.
+    RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr);
 
     void Form_Load();
     void Timer1_Timer();
@@ -40,6 +41,7 @@ protected:
 
 private:
     LaunchScheduleRecord &LaunchSchedule;
+    Services services;
 
     void createControls();
     void showClock(const ClockReading &now);
@@ -66,13 +68,12 @@ private:
     QLabel *Picture1_0 = nullptr;
     QLabel *Picture1_1 = nullptr;
     QPushButton *Command1 = nullptr;
-    WallClockTimer *Timer1 = nullptr;
+    WallClockTicker *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
 
     // Wakes the window a moment before the mark at which the launch is due,
     // to prepare the launch; what it prepared waits here for the due tick.
-    QTimer *dueLead = nullptr;
-    QDateTime dueMark;
+    WallClockTicker *dueLead = nullptr;
     struct Prepared {
         LaunchPlan launch;
         ClaimPlan claim;
@@ -104,4 +105,4 @@ private:
 };
 
 // Creates the countdown afresh on the schedule, runs its load, and shows it.
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule);
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services);

@@ -11,7 +11,6 @@
 #include "rnblwhat.h"
 #include "schedule/clock.h"
 #include "schedule/entry.h"
-#include "schedule/host/wallclocktimer.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
 #include "store/startup.h"
@@ -54,8 +53,8 @@ QPalette withColour(QPalette pal, QPalette::ColorRole role, quint32 value)
 
 }  // namespace
 
-RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, QWidget *parent)
-    : QMainWindow(parent), LaunchSchedule(schedule)
+RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent)
+    : QMainWindow(parent), LaunchSchedule(schedule), services(services)
 {
     setObjectName(QStringLiteral("RNBLMAIN"));
     setWindowTitle(QStringLiteral("RNBLMAIN"));
@@ -85,7 +84,7 @@ RNBLMAIN::~RNBLMAIN() = default;
 
 void RNBLMAIN::wireEvents()
 {
-    connect(Timer1, &WallClockTimer::timeout, this, &RNBLMAIN::Timer1_Timer);
+    connect(Timer1, &WallClockTicker::timeout, this, &RNBLMAIN::Timer1_Timer);
     connect(Command1, &QPushButton::clicked, this, &RNBLMAIN::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &RNBLMAIN::Command2_Click);
 
@@ -161,12 +160,12 @@ void RNBLMAIN::ReloadSchedule()
     LaunchSchedule.kidFILE.clear();
     Text1->setText(QString());
     Text2->setText(QString());
-    const ClockReading now = ReadClock();
+    const ClockReading now = ReadClock(services.clock);
     lastdate = now.today;
     setWindowTitle(ClockCaption(now.today, now.timeOfDay));
-    ShowToday();
+    ShowToday(now.today);
 
-    const StoredSchedule stored = LoadStartUp();
+    const StoredSchedule stored = LoadStartUp(now);
     LaunchSchedule = stored.schedule;
     if (!stored.setAside.isEmpty())
         forms::messageBox(this,
@@ -175,7 +174,7 @@ void RNBLMAIN::ReloadSchedule()
                               + stored.setAside,
                           forms::OkExclamation);
     if (stored.flag == 1) {
-        ResetSchedule(LaunchSchedule);
+        ResetSchedule(LaunchSchedule, now);
         // The reset keeps kidcal; an unusable mode written back would make
         // every later opening find the store invalid and reset it again.
         if (!CalendarModeOf(LaunchSchedule.kidcal))
@@ -200,16 +199,15 @@ void RNBLMAIN::ReloadSchedule()
 
     if (Option3->isChecked()) {
         Calendar1->setCalendarColour(forms::colour(Navy));
-        Calendar1->setCalendarDate(Today());
+        Calendar1->setCalendarDate(now.today);
     } else if (Option4->isChecked()) {
         Calendar1->setCalendarColour(forms::colour(Maroon));
         Calendar1->setCalendarDate(LaunchSchedule.kiddate);
     }
 }
 
-void RNBLMAIN::ShowToday()
+void RNBLMAIN::ShowToday(DateTime today)
 {
-    const DateTime today = Today();
     Label2->setText(QString::number(YearOf(today)));
     Label3->setText(QString::number(MonthOf(today)));
     Label4->setText(QString::number(DayOf(today)));
@@ -228,9 +226,9 @@ void RNBLMAIN::RefreshFields()
 
 void RNBLMAIN::Timer1_Timer()
 {
-    const ClockReading now = ReadClock();
+    const ClockReading now = ReadClock(services.clock);
     setWindowTitle(ClockCaption(now.today, now.timeOfDay));
-    ShowToday();
+    ShowToday(now.today);
     if (now.today == lastdate)
         return;
     // Any difference is a new day, also a clock set back.
@@ -269,9 +267,9 @@ void RNBLMAIN::MNUVER_Click()
     ShowVersionWindow(this);
 }
 
-QWidget *ShowMainWindow(LaunchScheduleRecord &schedule)
+QWidget *ShowMainWindow(LaunchScheduleRecord &schedule, const Services &services)
 {
-    auto *window = new RNBLMAIN(schedule);
+    auto *window = new RNBLMAIN(schedule, services);
     window->Form_Load();
     window->show();
     return window;

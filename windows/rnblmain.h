@@ -14,6 +14,7 @@
 #include "schedule/datetime.h"
 #include "schedule/entry.h"
 #include "schedule/launch.h"
+#include "schedule/services.h"
 
 #include <QMainWindow>
 
@@ -28,20 +29,21 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class WallClockTimer;
+class WallClockTicker;
 
 class RNBLMAIN : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The window edits the one schedule of the program, which outlives it.
-    explicit RNBLMAIN(LaunchScheduleRecord &schedule, QWidget *parent = nullptr);
+    // The window edits the one schedule of the program, which outlives it,
+    // and reads the clock it is handed.
+    RNBLMAIN(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr);
     ~RNBLMAIN() override;
 
     // Load and clock (rnblmain.cpp).
     void Form_Load();
     void ReloadSchedule();
-    void ShowToday();
+    void ShowToday(DateTime today);
     void RefreshFields();
     void Timer1_Timer();
     void Form_MouseDown(int button, int shift, int x, int y);
@@ -89,6 +91,7 @@ protected:
 
 private:
     LaunchScheduleRecord &LaunchSchedule;
+    Services services;
 
     void buildControls();
     void buildLabels();
@@ -120,7 +123,7 @@ private:
     QLineEdit *Text2 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    WallClockTimer *Timer1 = nullptr;
+    WallClockTicker *Timer1 = nullptr;
     std::unique_ptr<CommonDialog> CommonDialog1;  // not a widget: owned here, not by a parent
 
     QMenu *MNUFILE = nullptr;
@@ -128,4 +131,4 @@ private:
 };
 
 // Creates the main window afresh on the schedule, runs its load, and shows it.
-QWidget *ShowMainWindow(LaunchScheduleRecord &schedule);
+QWidget *ShowMainWindow(LaunchScheduleRecord &schedule, const Services &services);

@@ -15,7 +15,7 @@ using forms::colours::Navy;
 
 void RNBLMAIN::Option3_GotFocus()
 {
-    Calendar1->setCalendarDate(Today());
+    Calendar1->setCalendarDate(ReadClock(services.clock).today);
     Calendar1->setCalendarColour(forms::colour(Navy));
 }
 

@@ -38,7 +38,7 @@ void RNBLMAIN::Command1_Click()
                           forms::OkExclamation);
 
     bool refused = false;
-    if (IsDue(LaunchSchedule, ReadClock())) {
+    if (IsDue(LaunchSchedule, ReadClock(services.clock))) {
         forms::messageBox(this, QStringLiteral("起動時間を過ぎています。"), forms::OkExclamation);
         refused = true;
     }
@@ -50,7 +50,7 @@ void RNBLMAIN::Command1_Click()
         return;
 
     // The countdown window first, so that one window is always open.
-    ShowCountdownWindow(LaunchSchedule);
+    ShowCountdownWindow(LaunchSchedule, services);
     close();
 }
 

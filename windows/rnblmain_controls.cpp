@@ -3,8 +3,6 @@
 // names for screen readers, and the tab order.
 #include "rnblmain.h"
 
-#include "schedule/host/wallclocktimer.h"
-
 #include "forms/calendar.h"
 #include "forms/controltable.h"
 #include "forms/filedialog.h"
@@ -130,7 +128,7 @@ void RNBLMAIN::buildControls()
 
     // The caption shows whole seconds: the tick comes on each, and at once
     // when the clock is set or the machine wakes.
-    Timer1 = new WallClockTimer(this);
+    Timer1 = services.clock.newTicker(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
     nameForScreenReaders();

@@ -74,7 +74,7 @@ void RNBLMAIN::commitBox(EntryBox box)
 
 bool RNBLMAIN::CommitFields()
 {
-    const std::optional<LaunchMoment> moment = CommitEntries(boxTexts());
+    const std::optional<LaunchMoment> moment = CommitEntries(boxTexts(), ReadClock(services.clock).today);
     if (!moment)
         return false;
     LaunchSchedule.kiddate = moment->date;

@@ -18,8 +18,8 @@ constexpr double RiseStep = 24;
 constexpr int LastFlash = 8;
 }  // namespace
 
-RNBLTITLE::RNBLTITLE(LaunchScheduleRecord &schedule, QWidget *parent)
-    : QWidget(parent), LaunchSchedule(schedule)
+RNBLTITLE::RNBLTITLE(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent)
+    : QWidget(parent), LaunchSchedule(schedule), services(services)
 {
     setObjectName(QStringLiteral("RNBLTITLE"));
     setWindowTitle(QStringLiteral("RNBLTITLE"));
@@ -71,7 +71,7 @@ void RNBLTITLE::Timer1_Timer()
         // Stop first: the window goes away only when control returns to the
         // event loop, and a tick in between would open a second main window.
         Timer1->stop();
-        ShowMainWindow(LaunchSchedule);
+        ShowMainWindow(LaunchSchedule, services);
         handingOver = true;
         close();
         return;
@@ -98,9 +98,9 @@ void RNBLTITLE::moveLabel1(double top)
     Label1->setGeometry(forms::twipsRect(120, top, 1335, 375));
 }
 
-QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule)
+QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule, const Services &services)
 {
-    auto *window = new RNBLTITLE(schedule);
+    auto *window = new RNBLTITLE(schedule, services);
     window->Form_Load();
     window->show();
     return window;

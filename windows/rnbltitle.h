@@ -4,6 +4,7 @@
 // flashes, and hands over to the main window.
 
 #include "schedule/launch.h"
+#include "schedule/services.h"
 
 #include <QWidget>
 
@@ -15,8 +16,8 @@ class RNBLTITLE : public QWidget
     Q_OBJECT
 
 public:
-    // Hands the schedule on to the main window it opens.
-    explicit RNBLTITLE(LaunchScheduleRecord &schedule, QWidget *parent = nullptr);
+    // Hands the schedule and the services on to the main window it opens.
+    RNBLTITLE(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr);
 
     void Form_Load();
     void Timer1_Timer();
@@ -40,6 +41,7 @@ protected:
 
 private:
     LaunchScheduleRecord &LaunchSchedule;
+    Services services;
 
     void moveLabel1(double top);
 
@@ -48,4 +50,4 @@ private:
 };
 
 // Creates the title afresh on the schedule, runs its load, and shows it.
-QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule);
+QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule, const Services &services);

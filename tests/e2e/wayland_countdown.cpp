@@ -16,6 +16,7 @@
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
 #include <QLabel>
@@ -32,6 +33,11 @@ class WaylandCountdown : public QObject
     LaunchScheduleRecord LaunchSchedule;
 
     QDateTime clock{QDate(2026, 3, 15), QTime(7, 29, 50)};
+    ManualClock manualClock{&clock};
+    const Services services{manualClock};
+    // Real time brings the ticks, a fifth of a second apart; the test sets
+    // the clock they read.
+    QTimer pace;
     QStringList launches;
 
 private slots:
@@ -39,7 +45,8 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
         forms::setUpApplication();
-        SetClockSource([this] { return clock; });
+        connect(&pace, &QTimer::timeout, this, [this] { manualClock.deliverEveryTick(); });
+        pace.start(200);
         SetShellOpener([this](const QString &file, const QString &options, WindowHandle) {
             launches << file + QLatin1Char(' ') + options;
         });
@@ -54,7 +61,7 @@ private slots:
     {
         // As ShowCountdownWindow does, with the window's surface made before
         // it is shown, so that the test hears of the request first.
-        QPointer<RNBLBOX> box = new RNBLBOX(LaunchSchedule);
+        QPointer<RNBLBOX> box = new RNBLBOX(LaunchSchedule, services);
         box->Form_Load();
         box->winId();
         // A second passes as the window asks to be minimised: a tick that

@@ -10,6 +10,7 @@
 #include "forms/application.h"
 #include "forms/forms.h"
 #include "schedule/clock.h"
+#include "schedule/host/systemclock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
@@ -26,6 +27,8 @@ class X11Countdown : public QObject
     Q_OBJECT
 
     LaunchScheduleRecord LaunchSchedule;
+    SystemClock clock;
+    const Services services{clock};
     QPointer<QWidget> box;
 
     QString countdownCaption() const
@@ -79,7 +82,7 @@ private slots:
     void countdownFollowsTheWindowManager()
     {
         const QByteArray expect = qgetenv("RUNBELL_EXPECT");
-        box = ShowCountdownWindow(LaunchSchedule);
+        box = ShowCountdownWindow(LaunchSchedule, services);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QTest::qWait(800);  // past the window's own minimise request
         if (expect == "live") {

@@ -12,10 +12,10 @@
 
 #include "forms/application.h"
 #include "schedule/clock.h"
-#include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
 #include "schedule/launchclaim.h"
 #include "schedule/shell.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
 #include <QPointer>
@@ -51,19 +51,19 @@ int childMain(int argc, char **argv)
     const qint64 startAt = args[6].toLongLong();
 
     QDateTime clock(LaunchDay, QTime::fromString(args[4], QStringLiteral("HH:mm")).addMSecs(-300));
-    SetClockSource([&clock] { return clock; });
-    WallClockTimer::SetManualTicks(true);
+    ManualClock manualClock(&clock);
+    const Services services{manualClock};
     SetShellOpener([&](const QString &file, const QString &options, WindowHandle) {
         QFile out(record);
         if (out.open(QIODevice::Append))
             out.write((file + QLatin1Char(' ') + options + QLatin1Char('\n')).toUtf8());
     });
-    QPointer<QWidget> box = ShowCountdownWindow(schedule);
+    QPointer<QWidget> box = ShowCountdownWindow(schedule, services);
     const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
     if (wait > 0)
         QThread::msleep(wait);
     clock = QDateTime(LaunchDay, QTime::fromString(args[4], QStringLiteral("HH:mm")));
-    WallClockTimer::DeliverDueTicks();
+    manualClock.deliverDueTicks();
     std::printf("%s\n", box && box->isVisible() ? "open" : "closed");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
 #include <QMessageBox>
@@ -63,6 +64,8 @@ class TestLaunchSafety : public QObject
     LaunchScheduleRecord schedule;  // what a direct launch hands over
     QString dir;
     QDateTime clock;
+    ManualClock manualClock{&clock};
+    const Services services{manualClock};
 
     QString record() const { return dir + QStringLiteral("/record"); }
 
@@ -83,10 +86,7 @@ private slots:
         dir = testenv::home().path() + QStringLiteral("/起動 dir");
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(QDir::setCurrent(dir));
-        SetClockSource([this] { return clock; });
     }
-
-    void cleanupTestCase() { SetClockSource({}); }
 
     // A trace left by one row must not fail every later one, nor stand in
     // for a trace of its own.
@@ -177,6 +177,10 @@ private slots:
                 box->defaultButton()->click();
         });
         watcher.start(50);
+        // The ticks that come due as the clock runs on, also inside the message.
+        QTimer pump;
+        connect(&pump, &QTimer::timeout, this, [&] { manualClock.deliverDueTicks(); });
+        pump.start(20);
 
         clock = QDateTime(QDate(2024, 3, 15), QTime(7, 29, 59, 500));
         LaunchSchedule.kiddate = DateOf(QDate(2024, 3, 15));
@@ -184,7 +188,7 @@ private slots:
         LaunchSchedule.kidFILE = dir + QStringLiteral("/消えた tool");
         LaunchSchedule.kidopt = QStringLiteral("-a");
         LaunchSchedule.kidcal = QStringLiteral("0");
-        QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule);
+        QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule, services);
         QVERIFY(box);
         QTest::qWait(100);
         clock = QDateTime(QDate(2024, 3, 15), QTime(7, 30, 0, 10));

@@ -20,6 +20,7 @@
 #include "forms/calendar.h"
 #include "schedule/clock.h"
 #include "store/startup.h"
+#include "support/manualclock.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -34,6 +35,19 @@
 namespace {
 
 QDateTime clockNow;
+// The clock the window reads: the walk moves clockNow.
+ManualClock testClock(&clockNow);
+const Services testServices{testClock};
+
+DateTime Today()
+{
+    return ReadClock(testClock).today;
+}
+
+DateTime TimeNow()
+{
+    return ReadClock(testClock).timeOfDay;
+}
 
 const QString Alphabet = QStringLiteral("0123456789０１２３４５６７８９+-＋－. 　aZあ");
 
@@ -397,17 +411,12 @@ class TestRandomWalk : public QObject
     }
 
 private slots:
-    void init()
-    {
-        ClearStartUp();
-        SetClockSource([] { return clockNow; });
-    }
+    void init() { ClearStartUp(); }
 
     void cleanup()
     {
         delete w;
         w = nullptr;
-        SetClockSource({});
     }
 
     void walk_data()
@@ -443,7 +452,7 @@ private slots:
         log.clear();
         dirtyBox = modelChecks = accepted = picks = 0;
 
-        w = new RNBLMAIN(LaunchSchedule);
+        w = new RNBLMAIN(LaunchSchedule, testServices);
         w->Form_Load();
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w));

@@ -18,6 +18,7 @@
 #include "schedule/clock.h"
 #include "store/startup.h"
 #include "store/storefile.h"
+#include "support/manualclock.h"
 static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to the windows
 #include "windows/rnblmain.h"
 
@@ -46,11 +47,16 @@ static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to 
 
 namespace {
 
+const QDateTime Now(QDate(2024, 3, 15), QTime(10, 20, 30));
+// The clock the windows and the loads of this test read.
+ManualClock TestClock(Now);
+const Services TestServices{TestClock};
+
 // Loads the store into the program's schedule, as the main window does, and
 // gives the flag.
 qint16 loadIntoSchedule()
 {
-    const StoredSchedule loaded = LoadStartUp();
+    const StoredSchedule loaded = LoadStartUp(ReadClock(TestClock));
     LaunchSchedule = loaded.schedule;
     return loaded.flag;
 }
@@ -61,8 +67,6 @@ const QByteArray ValidStore = "[StartUp]\n"
                               "kidFILE=/opt/tool\n"
                               "kidopt=-x 1\n"
                               "kidtime=7:08:09\n";
-
-const QDateTime Now(QDate(2024, 3, 15), QTime(10, 20, 30));
 
 // A copy of the program starts, saves and clears in about a second; one
 // that hangs is told within seconds.
@@ -201,9 +205,9 @@ QWidget *countdownWindow()
 
 int childStart()
 {
-    SetClockSource([] { return Now; });
+    TestClock.set(Now);
     MessageHand hand;
-    auto *w = new RNBLMAIN(LaunchSchedule);
+    auto *w = new RNBLMAIN(LaunchSchedule, TestServices);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Form_Load();
     QTextStream out(stdout);
@@ -215,7 +219,7 @@ int childStart()
         << "kidopt=" << LaunchSchedule.kidopt << '\n';
 
     // "タイマー起動" an hour before the schedule shown, with a file chosen.
-    SetClockSource([] { return Now.addSecs(-3600); });
+    TestClock.set(Now.addSecs(-3600));
     if (LaunchSchedule.kidFILE.isEmpty())
         LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
     hand.seen.clear();
@@ -228,7 +232,7 @@ int childStart()
         countdown->close();
 
     // "起動ﾃﾞｰﾀｸﾘｱ" in a main window opened again.
-    auto *again = new RNBLMAIN(LaunchSchedule);
+    auto *again = new RNBLMAIN(LaunchSchedule, TestServices);
     again->setAttribute(Qt::WA_DeleteOnClose);
     again->Form_Load();
     hand.seen.clear();
@@ -367,7 +371,7 @@ class TestStoreFaults : public QObject
     // The start-up of the main window and a save after it, in this process.
     void startThenSave(bool keepsSchedule)
     {
-        RNBLMAIN w(LaunchSchedule);
+        RNBLMAIN w(LaunchSchedule, TestServices);
         w.Form_Load();
         QString why = checks::whyNotValidSchedule(LaunchSchedule);
         QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -470,7 +474,7 @@ class TestStoreFaults : public QObject
 private slots:
     void init()
     {
-        SetClockSource([] { return Now; });
+        TestClock.set(Now);
         QFileInfo info(storePath());
         if (info.isDir())
             QDir(storePath()).removeRecursively();
@@ -483,8 +487,6 @@ private slots:
         childUnset.clear();
         childWorkingFolder.clear();
     }
-
-    void cleanup() { SetClockSource({}); }
 
     void damagedFile_data()
     {

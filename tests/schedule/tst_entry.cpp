@@ -2,7 +2,7 @@
 // What the entry boxes accept and how they commit, and the calendar modes.
 #include "testmain.h"
 
-#include "schedule/clock.h"
+#include "schedule/datetime.h"
 #include "schedule/entry.h"
 
 Q_DECLARE_METATYPE(EntryBox)
@@ -23,11 +23,6 @@ class EntryTest : public QObject
     }
 
 private slots:
-    void init()
-    {
-        SetClockSource([] { return QDateTime(QDate(2025, 6, 1), QTime(10, 0)); });
-    }
-    void cleanup() { SetClockSource({}); }
 
     void commitBox_data()
     {
@@ -114,7 +109,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QTime, time);
         const std::optional<LaunchMoment> moment =
-            CommitEntries({texts[0], texts[1], texts[2], texts[3], texts[4]});
+            CommitEntries({texts[0], texts[1], texts[2], texts[3], texts[4]}, DateOf(QDate(2025, 6, 1)));
         QCOMPARE(moment.has_value(), date.isValid());
         if (!moment)
             return;

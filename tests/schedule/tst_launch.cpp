@@ -4,6 +4,7 @@
 
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
+#include "schedule/host/systemclock.h"
 #include "schedule/launch.h"
 #include "schedule/readers.h"
 
@@ -11,13 +12,19 @@ class LaunchTest : public QObject
 {
     Q_OBJECT
 
-    static void setClock(const QDateTime &moment)
-    {
-        SetClockSource([moment] { return moment; });
-    }
+    // A clock that moves past midnight between two readings.
+    struct MidnightClock : WallClock {
+        mutable int readings = 0;
+        QDateTime now() const override
+        {
+            ++readings;
+            return readings == 1 ? QDateTime(QDate(1999, 4, 14), QTime(23, 59, 59, 999))
+                                 : QDateTime(QDate(1999, 4, 15), QTime(0, 0));
+        }
+        WallClockTicker *newTicker(QObject *) override { return nullptr; }
+    };
 
 private slots:
-    void cleanup() { SetClockSource({}); }
 
     void dayNumbers_data()
     {
@@ -101,34 +108,24 @@ private slots:
         schedule.kidtime = *TimeFromText(launchTime.toString(QStringLiteral("H:m")));
         if (launchTime.second() != 0)
             schedule.kidtime = TimeOfDay(launchTime.hour(), launchTime.minute(), launchTime.second());
-        setClock(QDateTime(today, now.addMSecs(999)));
-        QCOMPARE(IsDue(schedule, ReadClock()), due);
+        QCOMPARE(IsDue(schedule, ReadingOf(QDateTime(today, now.addMSecs(999)))), due);
     }
 
-    void resetTakesOneReading()
+    // Date and time must come from the same reading, also across midnight.
+    void readingTakesOneMoment()
     {
-        LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"),
-                                      QStringLiteral("/x")};
-        // A clock that moves past midnight between two readings: date and time
-        // must still come from the same one.
-        int readings = 0;
-        SetClockSource([&readings] {
-            ++readings;
-            return readings == 1 ? QDateTime(QDate(1999, 4, 14), QTime(23, 59, 59, 999))
-                                 : QDateTime(QDate(1999, 4, 15), QTime(0, 0));
-        });
-        ResetSchedule(schedule);
-        QCOMPARE(readings, 1);
-        QCOMPARE(schedule.kiddate, 36264.0);
-        QVERIFY(schedule.kidtime == TimeOfDay(23, 59, 59));
+        MidnightClock clock;
+        const ClockReading now = ReadClock(clock);
+        QCOMPARE(clock.readings, 1);
+        QCOMPARE(now.today, 36264.0);
+        QVERIFY(now.timeOfDay == TimeOfDay(23, 59, 59));
     }
 
     void resetSetsThePresent()
     {
         LaunchScheduleRecord schedule{1, 0.5, QStringLiteral("/a"), QStringLiteral("1"),
                                       QStringLiteral("C:\\x.exe")};
-        setClock(QDateTime(QDate(1999, 4, 14), QTime(14, 23, 37, 600)));
-        ResetSchedule(schedule);
+        ResetSchedule(schedule, ReadingOf(QDateTime(QDate(1999, 4, 14), QTime(14, 23, 37, 600))));
         QCOMPARE(schedule.kiddate, 36264.0);
         QVERIFY(schedule.kidtime == 51817.0 / 86400);
         QCOMPARE(schedule.kidopt, QString());
@@ -138,14 +135,13 @@ private slots:
 
     void clockReadings()
     {
-        setClock(QDateTime(QDate(1999, 4, 14), QTime(8, 5, 9, 999)));
-        QCOMPARE(Today(), 36264.0);
-        QVERIFY(TimeNow() == TimeOfDay(8, 5, 9));
-        QCOMPARE(CurrentMoment().time().msec(), 999);
-        SetClockSource({});
-        // The real clock is back: its reading lies between two of the system's.
+        const ClockReading now = ReadingOf(QDateTime(QDate(1999, 4, 14), QTime(8, 5, 9, 999)));
+        QCOMPARE(now.today, 36264.0);
+        QVERIFY(now.timeOfDay == TimeOfDay(8, 5, 9));
+        // The system's clock: its reading lies between two of the system's.
+        const SystemClock system;
         const QDateTime before = QDateTime::currentDateTime();
-        const QDateTime read = CurrentMoment();
+        const QDateTime read = system.now();
         const QDateTime after = QDateTime::currentDateTime();
         QVERIFY2(before <= read && read <= after, qPrintable(read.toString(Qt::ISODateWithMs)));
     }

@@ -2,7 +2,6 @@
 // Labels, captions, year rules and formats, with the current year injected.
 #include "testmain.h"
 
-#include "schedule/clock.h"
 #include "schedule/datetime.h"
 #include "schedule/texts.h"
 
@@ -10,13 +9,7 @@ class TextsTest : public QObject
 {
     Q_OBJECT
 
-    static void setToday(const QDate &date)
-    {
-        SetClockSource([date] { return QDateTime(date, QTime(10, 0)); });
-    }
-
 private slots:
-    void cleanup() { SetClockSource({}); }
 
     void weekdayLabel_data()
     {
@@ -57,8 +50,7 @@ private slots:
     {
         QFETCH(QDate, date);
         QFETCH(QString, word);
-        setToday(QDate(1999, 4, 30));
-        QCOMPARE(DayWord(DateOf(date)), word);
+        QCOMPARE(DayWord(DateOf(date), DateOf(QDate(1999, 4, 30))), word);
     }
 
     void fileTitleOf_data()
@@ -144,17 +136,16 @@ private slots:
         QFETCH(int, currentYear);
         QFETCH(QString, digits);
         QFETCH(int, year);
-        setToday(QDate(currentYear, 6, 15));
-        QCOMPARE(ExpandYear(digits, 97), year);
+        QCOMPARE(ExpandYear(digits, 97, DateOf(QDate(currentYear, 6, 15))), year);
     }
 
     void expandYearGivesHundredYears()
     {
         for (int current : {1999, 2004, 2005, 2006, 2025, 2099, 2100}) {
-            setToday(QDate(current, 1, 1));
+            const DateTime today = DateOf(QDate(current, 1, 1));
             QSet<int> years;
             for (int yy = 0; yy < 100; ++yy)
-                years.insert(ExpandYear(QString::number(yy), 97));
+                years.insert(ExpandYear(QString::number(yy), 97, today));
             QCOMPARE(years.size(), 100);
         }
     }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The wall-clock timer: on the real clock it ticks on the mark and never
-// before it; with manual ticks a test clock drives it, including the wake-up
-// that a change of the clock gives.
+// The wall-clock timers: on the real clock they tick on the mark and never
+// before it, the timerfd and Qt's alike; the clock the tests move by hand
+// keeps the same contract, including the wake-up a change of the clock gives.
 #include "testmain.h"
 
-#include "schedule/clock.h"
+#include "schedule/host/qtwallclocktimer.h"
 #include "schedule/host/wallclocktimer.h"
+#include "schedule/host/wallclocktimer_linux.h"
+#include "support/manualclock.h"
+
+#include <memory>
 
 #include <QSignalSpy>
 
@@ -36,20 +40,16 @@ class WallClockTimerTest : public QObject
 {
     Q_OBJECT
 
-    QDateTime clock;
+    ManualClock clock;
 
-    void useTestClock()
+    static std::unique_ptr<WallClockTicker> realTimer(const QString &kind)
     {
-        SetClockSource([this] { return clock; });
-        WallClockTimer::SetManualTicks(true);
+        if (kind == QLatin1String("qt"))
+            return std::make_unique<QtWallClockTimer>();
+        return std::unique_ptr<WallClockTicker>(NewWallClockTimer(nullptr));
     }
 
 private slots:
-    void cleanup()
-    {
-        SetClockSource({});
-        WallClockTimer::SetManualTicks(false);
-    }
 
     // Real time is the point here: every tick comes at or after the mark the
     // timer announced, and marks follow one another step by step. A tick is
@@ -58,24 +58,29 @@ private slots:
     // announced is never in its slot.
     void realClockTicksOnTheMark_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("ticks");
-        QTest::newRow("fifths") << 200 << 10;
-        QTest::newRow("whole seconds") << 1000 << 3;
+        for (const char *kind : {"system", "qt"}) {
+            QTest::addRow("%s, fifths", kind) << kind << 200 << 10;
+            QTest::addRow("%s, whole seconds", kind) << kind << 1000 << 3;
+        }
     }
     void realClockTicksOnTheMark()
     {
+        QFETCH(QString, kind);
         QFETCH(int, step);
         QFETCH(int, ticks);
         const qint64 stepNs = qint64(step) * 1000000;
-        WallClockTimer timer;
+        const std::unique_ptr<WallClockTicker> owned = realTimer(kind);
+        WallClockTicker &timer = *owned;
         timer.start(step);
         struct Tick {
             qint64 markNs, nowNs, nextMarkNs;
         };
         QList<Tick> seen;
         qint64 markNs = markNsOf(timer.nextTick());
-        connect(&timer, &WallClockTimer::timeout, this, [&] {
+        connect(&timer, &WallClockTicker::timeout, this, [&] {
             const qint64 nowNs = realNowNs();
             const qint64 nextNs = markNsOf(timer.nextTick());
             seen.append({markNs, nowNs, nextNs});
@@ -99,19 +104,43 @@ private slots:
         QVERIFY2(inSlot > 0, "no tick came before the mark after its own");
     }
 
+    // The single tick before a launch mark: once, and never before its moment.
+    void realClockTicksOnceAtTheMoment_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("system") << "system";
+        QTest::newRow("qt") << "qt";
+    }
+    void realClockTicksOnceAtTheMoment()
+    {
+        QFETCH(QString, kind);
+        const std::unique_ptr<WallClockTicker> timer = realTimer(kind);
+        const QDateTime moment = QDateTime::currentDateTime().addMSecs(180);
+        QList<qint64> tickNs;
+        connect(timer.get(), &WallClockTicker::timeout, this, [&] { tickNs.append(realNowNs()); });
+        timer->startOnceAt(moment);
+        QCOMPARE(timer->nextTick(), moment);
+        QCOMPARE(timer->step(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!tickNs.isEmpty(), 10000);
+        QTest::qWait(400);
+        QCOMPARE(tickNs.size(), 1);
+        QVERIFY2(tickNs[0] >= markNsOf(moment), "early");
+        QVERIFY(!timer->isActive());
+    }
+
     // A clock set back right after the arming: the mark waited for is now an
     // hour off. The guard on elapsed time wakes the timer a little after the
     // mark's moment, and the timer goes on from the clock as it reads now.
     void realClockSetBackWakesTheTimer()
     {
-        WallClockTimer timer;
+        TimerFdWallClockTimer timer(nullptr, 3600 * 1000);
+        QVERIFY(timer.usable());
         QList<qint64> tickNs;
         QList<qint64> nextMarkNs;
-        connect(&timer, &WallClockTimer::timeout, this, [&] {
+        connect(&timer, &WallClockTicker::timeout, this, [&] {
             tickNs.append(realNowNs());
             nextMarkNs.append(markNsOf(timer.nextTick()));
         });
-        WallClockTimer::SetClockBackOnNextArming(3600 * 1000);
         timer.start(1000);
         const qint64 markNs = markNsOf(timer.nextTick());
         QTRY_VERIFY_WITH_TIMEOUT(tickNs.size() >= 2, 30000);
@@ -143,74 +172,74 @@ private slots:
         QFETCH(int, step);
         QFETCH(QDateTime, now);
         QFETCH(QDateTime, mark);
-        useTestClock();
-        clock = now;
-        WallClockTimer timer;
-        QVERIFY(!timer.nextTick().isValid());
-        timer.start(step);
-        QCOMPARE(timer.nextTick(), mark);
-        QCOMPARE(WallClockTimer::NextDueTick(), mark);
+        clock.set(now);
+        QCOMPARE(NextMark(now.toMSecsSinceEpoch(), step), mark.toMSecsSinceEpoch());
+        QObject owner;
+        WallClockTicker *timer = clock.newTicker(&owner);
+        QVERIFY(!timer->nextTick().isValid());
+        timer->start(step);
+        QCOMPARE(timer->nextTick(), mark);
+        QCOMPARE(clock.nextDueTick(), mark);
     }
 
     // Manual ticks: one tick when the clock reaches the mark, none before,
     // one at once after the clock is set back, none once stopped.
     void manualTicksFollowTheTestClock()
     {
-        useTestClock();
-        clock = at(12, 0, 0, 100);
-        WallClockTimer timer;
-        QSignalSpy ticks(&timer, &WallClockTimer::timeout);
+        clock.set(at(12, 0, 0, 100));
+        QObject owner;
+        WallClockTicker &timer = *clock.newTicker(&owner);
+        QSignalSpy ticks(&timer, &WallClockTicker::timeout);
         timer.start(1000);
 
-        clock = at(12, 0, 0, 999);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 0);
-        clock = at(12, 0, 1);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 0);
+        clock.set(at(12, 0, 0, 999));
+        QCOMPARE(clock.deliverDueTicks(), 0);
+        clock.set(at(12, 0, 1));
+        QCOMPARE(clock.deliverDueTicks(), 1);
+        QCOMPARE(clock.deliverDueTicks(), 0);
         QCOMPARE(timer.nextTick(), at(12, 0, 2));
 
         // Far ahead (a suspend): one tick, not one per second missed.
-        clock = at(15, 0, 0, 500);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        clock.set(at(15, 0, 0, 500));
+        QCOMPARE(clock.deliverDueTicks(), 1);
         QCOMPARE(ticks.size(), 2);
 
         // Set back: the timer wakes at once and re-arms from the new time.
-        clock = at(9, 0, 0, 500);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        clock.set(at(9, 0, 0, 500));
+        QCOMPARE(clock.deliverDueTicks(), 1);
         QCOMPARE(timer.nextTick(), at(9, 0, 1));
 
         timer.stop();
-        clock = at(9, 0, 5);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 0);
+        clock.set(at(9, 0, 5));
+        QCOMPARE(clock.deliverDueTicks(), 0);
         QCOMPARE(ticks.size(), 3);
-        QVERIFY(!WallClockTimer::NextDueTick().isValid());
+        QVERIFY(!clock.nextDueTick().isValid());
     }
 
     // A tick may stop, re-arm or delete its timer, or another one.
     void ticksMayChangeTheTimers()
     {
-        useTestClock();
-        clock = at(12, 0, 0);
-        auto *first = new WallClockTimer;
-        auto *second = new WallClockTimer;
+        clock.set(at(12, 0, 0));
+        WallClockTicker *first = clock.newTicker(nullptr);
+        WallClockTicker *second = clock.newTicker(nullptr);
         int secondTicks = 0;
-        connect(first, &WallClockTimer::timeout, this, [&] {
+        connect(first, &WallClockTicker::timeout, this, [&] {
             delete second;
             second = nullptr;
         });
-        connect(second, &WallClockTimer::timeout, this, [&] { ++secondTicks; });
+        connect(second, &WallClockTicker::timeout, this, [&] { ++secondTicks; });
         first->start(200);
         second->start(200);
-        clock = at(12, 0, 0, 200);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        clock.set(at(12, 0, 0, 200));
+        QCOMPARE(clock.deliverDueTicks(), 1);
         QCOMPARE(secondTicks, 0);
 
-        connect(first, &WallClockTimer::timeout, this, [&] { first->start(1000); });
-        clock = at(12, 0, 0, 400);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        connect(first, &WallClockTicker::timeout, this, [&] { first->start(1000); });
+        clock.set(at(12, 0, 0, 400));
+        QCOMPARE(clock.deliverDueTicks(), 1);
         QCOMPARE(first->nextTick(), at(12, 0, 1));
         delete first;
-        QVERIFY(!WallClockTimer::NextDueTick().isValid());
+        QVERIFY(!clock.nextDueTick().isValid());
     }
 };
 

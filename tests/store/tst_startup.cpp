@@ -38,7 +38,7 @@ QByteArray Printed(const LaunchScheduleRecord &r, qint16 flag)
 // Another copy of the program: loads, prints, and saves what it loaded.
 int RunChild()
 {
-    const StoredSchedule loaded = LoadStartUp();
+    const StoredSchedule loaded = LoadStartUp(ReadingOf(QDateTime::currentDateTime()));
     const bool saved = SaveStartUp(loaded.schedule);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
@@ -95,7 +95,7 @@ class StartUpTest : public QObject
     // Loads into `record` and gives the flag.
     qint16 Load()
     {
-        const StoredSchedule loaded = LoadStartUp();
+        const StoredSchedule loaded = LoadStartUp(ReadingOf(now));
         record = loaded.schedule;
         return loaded.flag;
     }
@@ -104,10 +104,8 @@ private slots:
     void init()
     {
         QDir(testenv::configHome() + "/RUNBELL").removeRecursively();
-        SetClockSource([this] { return now; });
         record = {};
     }
-    void cleanup() { SetClockSource({}); }
 
     void emptyStoreGivesDefaultsAndWritesNothing()
     {
@@ -301,7 +299,7 @@ private slots:
         QVERIFY(!GroupExists());
         QCOMPARE(Store().value("Other/kept").toString(), QStringLiteral("yes"));
 
-        ResetSchedule(record);
+        ResetSchedule(record, ReadingOf(now));
         QVERIFY(SaveStartUp(record));
         QSettings store = Store();
         store.beginGroup("StartUp");
@@ -456,7 +454,7 @@ private slots:
         for (const char fill : {'a', 'b'}) {
             WriteFile(QByteArray("[StartUp]\n") + fill);
             QVERIFY(QFile(testenv::storeFile()).resize(StoreSizeLimit + 1));
-            const StoredSchedule loaded = LoadStartUp();
+            const StoredSchedule loaded = LoadStartUp(ReadingOf(now));
             QCOMPARE(loaded.flag, qint16(1));
             aside << loaded.setAside;
         }

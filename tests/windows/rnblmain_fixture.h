@@ -11,6 +11,8 @@
 #include "forms/forms.h"
 #include "forms/maskedit.h"
 #include "schedule/clock.h"
+#include "schedule/services.h"
+#include "support/manualclock.h"
 #include "windows/rnblmain.h"
 
 #include <QAbstractButton>
@@ -22,17 +24,23 @@
 
 namespace mainfixture {
 
-inline QDateTime &clockMoment()
+// The clock the windows opened here read; it moves only when a test moves it.
+inline ManualClock &testClock()
 {
-    static QDateTime moment;
-    return moment;
+    static ManualClock clock;
+    return clock;
 }
 
-// Every reading of the program's clock gives this moment from now on.
+inline const Services &testServices()
+{
+    static const Services services{testClock()};
+    return services;
+}
+
+// Every reading of the windows' clock gives this moment from now on.
 inline void setNow(const QDateTime &moment)
 {
-    clockMoment() = moment;
-    SetClockSource([] { return clockMoment(); });
+    testClock().set(moment);
 }
 
 inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -141,7 +149,7 @@ private:
 // Opens the main window on the given schedule, as the title window does.
 inline RNBLMAIN *openMain(LaunchScheduleRecord &schedule)
 {
-    auto *w = qobject_cast<RNBLMAIN *>(ShowMainWindow(schedule));
+    auto *w = qobject_cast<RNBLMAIN *>(ShowMainWindow(schedule, testServices()));
     if (w && !QTest::qWaitForWindowExposed(w))
         return nullptr;
     return w;

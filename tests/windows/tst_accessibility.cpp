@@ -185,7 +185,7 @@ void AccessibilityTest::everyWindowIsAWindowWithNoNamelessControl()
     writeStore({"2026/12/24", "7:30:00", "", "1", "/bin/true"});
     QWidget *w = nullptr;
     if (window == "RNBLTITLE") {
-        w = ShowSplashWindow(LaunchSchedule);
+        w = ShowSplashWindow(LaunchSchedule, testServices());
         w->findChild<QTimer *>()->stop();  // no hand-over to the main window here
     } else if (window == "RNBLMAIN") {
         w = openMain(LaunchSchedule);
@@ -193,7 +193,7 @@ void AccessibilityTest::everyWindowIsAWindowWithNoNamelessControl()
         LaunchSchedule.kiddate = DateOf(QDate(2026, 12, 24));
         LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
         LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
-        w = ShowCountdownWindow(LaunchSchedule);
+        w = ShowCountdownWindow(LaunchSchedule, testServices());
     } else if (window == "RNBLVER") {
         w = new RNBLVER;  // shown modeless: the real one waits in exec()
         w->show();

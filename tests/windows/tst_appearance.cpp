@@ -114,7 +114,7 @@ private slots:
         LaunchSchedule.kiddate = DateOf(QDate(2026, 12, 28));
         LaunchSchedule.kidtime = TimeOfDay(launch.hour(), launch.minute(), 0);
         LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
-        QWidget *box = ShowCountdownWindow(LaunchSchedule);
+        QWidget *box = ShowCountdownWindow(LaunchSchedule, testServices());
         QVERIFY(box);
         QList<QLabel *> texts = box->findChildren<QLabel *>();
         texts.removeAll(box->findChild<QLabel *>(QStringLiteral("Label1")));  // the band is the full width

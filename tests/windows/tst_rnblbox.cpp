@@ -10,11 +10,12 @@
 #include "forms/forms.h"
 #include "forms/pictures.h"
 #include "schedule/clock.h"
-#include "schedule/host/wallclocktimer.h"
+#include "schedule/host/systemclock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 #include "store/startup.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
 #include <QElapsedTimer>
@@ -57,14 +58,19 @@ class TestRnblbox : public QObject
     LaunchScheduleRecord LaunchSchedule;
 
     QDateTime clock;
+    ManualClock manualClock{&clock};
+    const Services services{manualClock};
+    SystemClock systemClock;
+    const Services realServices{systemClock};
     QList<Launch> launches;
     QList<bool> timersRunningAtLaunch;
     int blockMs = 0;  // how long the shell request waits in an event loop
     QPointer<RNBLBOX> box;
 
-    RNBLBOX *open()
+    RNBLBOX *open() { return open(services); }
+    RNBLBOX *open(const Services &with)
     {
-        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
+        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule, with));
         [&] { QVERIFY(QTest::qWaitForWindowExposed(box)); }();
         return box;
     }
@@ -76,22 +82,28 @@ class TestRnblbox : public QObject
         window->showMinimized();
         platformAnswers();
     }
-    static WallClockTimer *timer1(QWidget *w)
+    static WallClockTicker *timer1(QWidget *w)
     {
-        return w->findChild<WallClockTimer *>(QStringLiteral("Timer1"));
+        return w->findChild<WallClockTicker *>(QStringLiteral("Timer1"));
     }
     static QTimer *timer2(QWidget *w) { return w->findChild<QTimer *>(QStringLiteral("Timer2")); }
     // For tests that minimise by hand: the half-second timer stays out.
     void stopTimer2() { timer2(box)->stop(); }
 
-    // The next tick: the clock moves to the mark the countdown waits for,
-    // and the tick runs there.
+    // The next tick of Timer1: the clock moves to the mark it waits for, and
+    // what comes due on the way (the lead before a launch mark) runs too.
     void tick()
     {
-        const QDateTime next = WallClockTimer::NextDueTick();
-        QVERIFY(next.isValid());
-        clock = next;
-        QVERIFY(WallClockTimer::DeliverDueTicks() >= 1);
+        QVERIFY(box);
+        const QDateTime target = timer1(box)->nextTick();
+        QVERIFY(target.isValid());
+        int ticks = 0;
+        for (QDateTime next = manualClock.nextDueTick(); next.isValid() && next <= target;
+             next = manualClock.nextDueTick()) {
+            clock = next;
+            ticks += manualClock.deliverDueTicks();
+        }
+        QVERIFY(ticks >= 1);
     }
     // Every tick up to `to`, each at its mark; then the clock stands at `to`.
     // Capped, so that a timer that never moves on fails at once.
@@ -99,17 +111,17 @@ class TestRnblbox : public QObject
     {
         int ticks = 0;
         int rounds = 0;
-        for (QDateTime next = WallClockTimer::NextDueTick(); next.isValid() && next <= to;
-             next = WallClockTimer::NextDueTick()) {
+        for (QDateTime next = manualClock.nextDueTick(); next.isValid() && next <= to;
+             next = manualClock.nextDueTick()) {
             if (++rounds > 100000) {
                 QTest::qFail("the ticks do not move on", __FILE__, __LINE__);
                 break;
             }
             clock = next;
-            ticks += WallClockTimer::DeliverDueTicks();
+            ticks += manualClock.deliverDueTicks();
         }
         clock = to;
-        return ticks + WallClockTimer::DeliverDueTicks();
+        return ticks + manualClock.deliverDueTicks();
     }
 
     QLabel *label(QWidget *w, const char *name) { return w->findChild<QLabel *>(QString::fromLatin1(name)); }
@@ -155,7 +167,7 @@ private slots:
                 QTimer ticker;
                 connect(&ticker, &QTimer::timeout, this, [this] {
                     clock = clock.addMSecs(200);
-                    WallClockTimer::DeliverDueTicks();
+                    manualClock.deliverDueTicks();
                 });
                 ticker.start(50);
                 QTimer::singleShot(blockMs, &loop, &QEventLoop::quit);
@@ -166,8 +178,6 @@ private slots:
 
     void init()
     {
-        SetClockSource([this] { return clock; });
-        WallClockTimer::SetManualTicks(true);
         testenv::forgetLaunchClaims();
         launches.clear();
         timersRunningAtLaunch.clear();
@@ -183,7 +193,7 @@ private slots:
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete box;
-        QVERIFY(!WallClockTimer::NextDueTick().isValid());
+        QVERIFY(!manualClock.nextDueTick().isValid());
     }
 
     void layoutAtLoad()
@@ -302,13 +312,13 @@ private slots:
         // Minimised: caption and icon follow at once, with no tick between.
         runClockTo(at(2024, 3, 15, 23, 59, 59, 300));
         QCOMPARE(box->windowTitle(), ClockCaption(DateOf(QDate(2024, 3, 15)), TimeOfDay(23, 59, 59)));
-        const QDateTime nextTick = WallClockTimer::NextDueTick();
+        const QDateTime nextTick = manualClock.nextDueTick();
         box->Timer2_Timer();
         platformAnswers();
         QVERIFY(box->isMinimized());
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 明日 07:30"));
         QCOMPARE(imageOf(box->windowIcon()), pictureB);  // second 59
-        QVERIFY(WallClockTimer::NextDueTick() > nextTick);  // no tick did it
+        QVERIFY(manualClock.nextDueTick() > nextTick);  // no tick did it
         tick();
         QCOMPARE(clock, at(2024, 3, 16, 0, 0, 0));
         QCOMPARE(box->windowTitle(), QStringLiteral("起動 今日 07:30"));
@@ -340,7 +350,7 @@ private slots:
         // Clock set back two days: the tick comes at once, with the date
         // text of the launch day.
         clock = at(2024, 3, 14, 0, 0, 1, 500);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        QCOMPARE(manualClock.deliverDueTicks(), 1);
         QCOMPARE(box->windowTitle(),
                  QStringLiteral("起動 ") + DateText(DateOf(QDate(2024, 3, 16))) + QStringLiteral(" 07:30"));
         QCOMPARE(imageOf(box->windowIcon()), pictureB);
@@ -381,7 +391,7 @@ private slots:
         QFETCH(int, minimisedMs);
         setSchedule(QDate(2024, 3, 16), QTime(7, 30), QStringLiteral("/bin/true"), QString());
         clock = at(2024, 3, 15, 12, 0, 0, 130);
-        QPointer<RNBLBOX> shown = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule));
+        QPointer<RNBLBOX> shown = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule, services));
         open();
         timer2(shown)->stop();
         stopTimer2();
@@ -389,10 +399,10 @@ private slots:
 
         box->Timer2_Timer();
         platformAnswers();
-        QSignalSpy minimisedTicks(timer1(box), &WallClockTimer::timeout);
-        QSignalSpy shownTicks(timer1(shown), &WallClockTimer::timeout);
+        QSignalSpy minimisedTicks(timer1(box), &WallClockTicker::timeout);
+        QSignalSpy shownTicks(timer1(shown), &WallClockTicker::timeout);
         QList<int> tickMs;
-        connect(timer1(box), &WallClockTimer::timeout, this, [&] { tickMs.append(clock.time().msec()); });
+        connect(timer1(box), &WallClockTicker::timeout, this, [&] { tickMs.append(clock.time().msec()); });
         const QDateTime restore = clock.addMSecs(minimisedMs);
         runClockTo(restore);
         QCOMPARE(minimisedTicks.size(), minimisedMs / 1000 + (clock.time().msec() < 500 ? 1 : 0));
@@ -454,14 +464,12 @@ private slots:
     // never before it.
     void launchesOnTheRealWholeSecond()
     {
-        SetClockSource({});
-        WallClockTimer::SetManualTicks(false);
         QDateTime due = QDateTime::currentDateTime().addSecs(1);
         if (due.time().msec() > 700)
             due = due.addSecs(1);  // room for the window to open first
         due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
         setSchedule(due.date(), due.time(), QStringLiteral("/bin/true"), QString());
-        open();
+        open(realServices);
         QTRY_COMPARE_WITH_TIMEOUT(launches.size(), 1, 10000);
         // Never early. How late is the bench's figure, not a test's: a busy
         // machine adds what it likes to a wake-up.
@@ -478,7 +486,7 @@ private slots:
         QCOMPARE(clock, at(2024, 3, 16, 9, 0, 0, 200));
         QCOMPARE(launches.size(), 1);
         QCOMPARE(launches[0].minimised, false);
-        QVERIFY(!WallClockTimer::NextDueTick().isValid());
+        QVERIFY(!manualClock.nextDueTick().isValid());
         QTRY_VERIFY(box.isNull());
         QCOMPARE(launches.size(), 1);
     }
@@ -522,7 +530,7 @@ private slots:
         runClockTo(at(2024, 3, 15, 12, 0, 2, 450));
         QVERIFY(launches.isEmpty());
         clock = at(2024, 3, 16, 9, 15, 0, 300);
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        QCOMPARE(manualClock.deliverDueTicks(), 1);
         QCOMPARE(launches.size(), 1);
         QTRY_VERIFY(box.isNull());
     }
@@ -534,7 +542,7 @@ private slots:
         stopTimer2();
         runClockTo(at(2024, 3, 15, 7, 29, 58, 300));
         clock = at(2024, 3, 14, 7, 31, 0);  // a day back, past the time of day
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);  // the set clock wakes it
+        QCOMPARE(manualClock.deliverDueTicks(), 1);  // the set clock wakes it
         QCOMPARE(label("Label4_3")->text(), QStringLiteral("2024/03/14(木)"));
         runClockTo(at(2024, 3, 14, 7, 31, 5));
         QVERIFY(launches.isEmpty());
@@ -568,7 +576,7 @@ private slots:
                 timersRunning = timer1(box)->isActive() || timer2(box)->isActive();
             // Left open while the clock runs on: no tick may come through.
             clock = clock.addMSecs(200);
-            WallClockTimer::DeliverDueTicks();
+            manualClock.deliverDueTicks();
             if (++rounds == 10)
                 message->button(answer)->click();
         });

@@ -5,7 +5,6 @@
 #include "rnblmain_fixture.h"
 
 #include "forms/placement.h"
-#include "schedule/host/wallclocktimer.h"
 #include "schedule/launch.h"
 #include "schedule/texts.h"
 
@@ -105,7 +104,7 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowExposed(&other));
                 QTRY_VERIFY(other.frameGeometry() != other.geometry());
             }
-            w = new RNBLMAIN(LaunchSchedule);
+            w = new RNBLMAIN(LaunchSchedule, testServices());
             w->Form_Load();
             const QSize real = w->size();
             QCOMPARE(real.width(), forms::twipsToPixels(7425));
@@ -161,10 +160,10 @@ private slots:
         QCOMPARE(labelText("Label4"), QString("15"));
         QCOMPARE(labelText("Label5"), QString("(日)"));
 
-        // The real 200 ms timer keeps the caption running.
+        // The timer keeps the caption running.
         setNow(at(2025, 6, 15, 10, 20, 31));
-        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(),
-                                  ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)), 10000);
+        QCOMPARE(testClock().deliverDueTicks(), 1);
+        QCOMPARE(w->windowTitle(), ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)));
     }
 
     void reloadFromEachKindOfStore_data()
@@ -279,25 +278,23 @@ private slots:
     // once, not a second later.
     void clockTicksOnTheWholeSecond()
     {
-        WallClockTimer::SetManualTicks(true);
-        const auto realTicks = qScopeGuard([] { WallClockTimer::SetManualTicks(false); });
         setNow(QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 300)));
         w = openMain(LaunchSchedule);
         QVERIFY(w);
-        auto *timer = child<WallClockTimer>(w, "Timer1");
+        auto *timer = child<WallClockTicker>(w, "Timer1");
         QVERIFY(timer);
         QCOMPARE(timer->nextTick(), at(2025, 6, 15, 10, 20, 31));
         setNow(QDateTime(QDate(2025, 6, 15), QTime(10, 20, 30, 999)));
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 0);
+        QCOMPARE(testClock().deliverDueTicks(), 0);
         setNow(at(2025, 6, 15, 10, 20, 31));
-        QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+        QCOMPARE(testClock().deliverDueTicks(), 1);
         QCOMPARE(w->windowTitle(), ClockCaption(DateOf(QDate(2025, 6, 15)), TimeOfDay(10, 20, 31)));
 
         const QDateTime moved[] = {QDateTime(QDate(2025, 6, 15), QTime(11, 0, 5, 500)),
                                    QDateTime(QDate(2025, 6, 15), QTime(9, 0, 0, 200))};
         for (const QDateTime &moment : moved) {
             setNow(moment);
-            QCOMPARE(WallClockTimer::DeliverDueTicks(), 1);
+            QCOMPARE(testClock().deliverDueTicks(), 1);
             QCOMPARE(w->windowTitle(),
                      ClockCaption(
                          DateOf(moment.date()),

@@ -6,6 +6,7 @@
 #include "forms/application.h"
 #include "forms/forms.h"
 #include "forms/placement.h"
+#include "schedule/host/systemclock.h"
 #include "schedule/launch.h"
 #include "windows/rnbltitle.h"
 
@@ -40,8 +41,11 @@ class TitleTest : public QObject
 {
     Q_OBJECT
 
-    // The schedule main would own, handed to each window the test opens.
+    // The schedule and the clock main would own, handed to each window the
+    // test opens.
     LaunchScheduleRecord LaunchSchedule;
+    SystemClock clock;
+    const Services services{clock};
 
 private slots:
     void initTestCase() { forms::setUpApplication(); }
@@ -54,7 +58,7 @@ private slots:
 
 void TitleTest::layout()
 {
-    auto *title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
+    auto *title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule, services));
     QCOMPARE(title->objectName(), QStringLiteral("RNBLTITLE"));
     QCOMPARE(title->windowTitle(), QStringLiteral("RNBLTITLE"));
     QCOMPARE(title->size(), QSize(104, 84));
@@ -84,7 +88,7 @@ void TitleTest::layout()
 
 void TitleTest::timeline()
 {
-    QPointer<RNBLTITLE> title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
+    QPointer<RNBLTITLE> title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule, services));
     QCOMPARE(title->flashcount, 0);
     QCOMPARE(title->Label1Top(), 960.0);
     const QColor blue = forms::colour(0x00FF0000), black = forms::colour(0);
@@ -120,7 +124,7 @@ void TitleTest::timeline()
 
 void TitleTest::runsItsCourseOnTheTimer()
 {
-    QPointer<RNBLTITLE> title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
+    QPointer<RNBLTITLE> title = static_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule, services));
     QSignalSpy ticks(title->Timer1, &QTimer::timeout);
     QTRY_VERIFY_WITH_TIMEOUT(!openWindows("RNBLMAIN").isEmpty(), 30000);
     // The whole course on its own timer, 16 ticks of 50 ms and 8 of 200 ms

@@ -8,6 +8,7 @@
 #include "forms/pictures.h"
 #include "schedule/clock.h"
 #include "schedule/launch.h"
+#include "support/manualclock.h"
 #include "windows/rnblbox.h"
 #include "windows/rnbltitle.h"
 
@@ -35,8 +36,11 @@ class ScalingTest : public QObject
 {
     Q_OBJECT
 
-    // The schedule main would own, handed to each window the test opens.
+    // The schedule and the clock main would own, handed to each window the
+    // test opens.
     LaunchScheduleRecord LaunchSchedule;
+    ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
+    const Services services{clock};
 
 private slots:
     void initTestCase()
@@ -75,7 +79,7 @@ private slots:
 
     void splashClockIsSharp()
     {
-        auto *splash = qobject_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule));
+        auto *splash = qobject_cast<RNBLTITLE *>(ShowSplashWindow(LaunchSchedule, services));
         QVERIFY(splash);
         splash->Timer1->stop();
         const QPixmap shown = splash->Picture1->pixmap();
@@ -88,11 +92,10 @@ private slots:
 
     void countdownPicturesAreSharp()
     {
-        SetClockSource([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 0)); });
         LaunchSchedule.kiddate = DateOf(QDate(2026, 12, 24));
         LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
         LaunchSchedule.kidFILE = QStringLiteral("/bin/true");
-        QWidget *box = ShowCountdownWindow(LaunchSchedule);
+        QWidget *box = ShowCountdownWindow(LaunchSchedule, services);
         QVERIFY(box);
         for (int i = 0; i < 2; ++i) {
             auto *holder = box->findChild<QLabel *>(QStringLiteral("Picture1_%1").arg(i));

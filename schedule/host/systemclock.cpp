@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#include "schedule/host/systemclock.h"
+
+#include "schedule/host/wallclocktimer.h"
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+WallClockTicker *SystemClock::newTicker(QObject *parent)
+{
+    return NewWallClockTimer(parent);
+}

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+// Hosts without a timer on the realtime clock: Qt's precise timer.
+#include "schedule/host/qtwallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
+
+WallClockTicker *NewWallClockTimer(QObject *parent)
+{
+    return new QtWallClockTimer(parent);
+}
