@@ -4,7 +4,7 @@
 // the same fonts as RUNBELL's windows and nothing else.
 
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/faces.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -13,7 +13,7 @@
 // only thing of it a task bar shows that changes.
 
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/faces.h"
 #include "forms/pictures.h"
 
 #include <QApplication>

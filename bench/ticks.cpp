@@ -16,7 +16,7 @@
 // It runs on whatever platform Qt is given (the bench runs it on its X server).
 
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/faces.h"
 #include "schedule/clock.h"
 #include "schedule/datetime.h"
 #include "schedule/launch.h"

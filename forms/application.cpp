@@ -3,7 +3,7 @@
 // accessibility of plain windows, the icon and the default font.
 #include "forms/application.h"
 
-#include "forms/forms.h"
+#include "forms/faces.h"
 #include "forms/pictures.h"
 
 #include <QAccessible>

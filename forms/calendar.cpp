@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
-#include <QItemSelectionModel>
 #include <QLocale>
 #include <QPalette>
 #include <QProxyStyle>

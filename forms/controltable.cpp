@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "forms/controltable.h"
 
-#include "forms/maskedit.h"
+#include "forms/colours.h"
+#include "forms/labels.h"
+#include "forms/maskedbox.h"
+#include "forms/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -8,9 +8,10 @@
 //     {into<&RNBLBOX::Command1>, u"Command1", u"ｷｬﾝｾﾙ", 1440, 1560, 1455, 375, WindowFace},
 //
 // The kind of control is the type of the member: a QLabel* member gets a
-// label, a MaskEdBox* member an entry box, and so on.
+// label, a MaskEdBox* member an entry box, and so on. A member of a control
+// array names its index: into<&RNBLMAIN::Label1, 2>.
 
-#include "forms/forms.h"
+#include "forms/faces.h"
 
 #include <QStringView>
 #include <QtGlobal>
@@ -72,6 +73,10 @@ template <typename Window, typename Control> struct MemberOf<Control * Window::*
     using WindowType = Window;
     using ControlType = Control;
 };
+template <typename Window, typename Control, std::size_t N> struct MemberOf<Control *(Window::*)[N]> {
+    using WindowType = Window;
+    using ControlType = Control;
+};
 }  // namespace detail
 
 template <auto Member> QWidget *into(QWidget &window, QWidget *parent, const ControlRow &row)
@@ -79,6 +84,16 @@ template <auto Member> QWidget *into(QWidget &window, QWidget *parent, const Con
     using Of = detail::MemberOf<decltype(Member)>;
     auto *control = makeControl<typename Of::ControlType>(parent, row);
     static_cast<typename Of::WindowType &>(window).*Member = control;
+    return control;
+}
+
+// One member of a control array, as Label1(2): into<&Window::Label1, 2>.
+template <auto Member, std::size_t Index>
+QWidget *into(QWidget &window, QWidget *parent, const ControlRow &row)
+{
+    using Of = detail::MemberOf<decltype(Member)>;
+    auto *control = makeControl<typename Of::ControlType>(parent, row);
+    (static_cast<typename Of::WindowType &>(window).*Member)[Index] = control;
     return control;
 }
 

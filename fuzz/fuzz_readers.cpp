@@ -14,6 +14,7 @@
 #include "schedule/datetime.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
+#include "schedule/yearwindow.h"
 
 #include <QDate>
 #include <QRegularExpression>

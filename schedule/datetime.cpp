@@ -60,3 +60,28 @@ int SecondsOf(DateTime value)
     // this day; the day part is kept separately and never carries over.
     return static_cast<int>(seconds >= SecondsPerDay ? SecondsPerDay - 1 : seconds);
 }
+
+int YearOf(DateTime date)
+{
+    return CalendarDateOf(date).year();
+}
+
+int MonthOf(DateTime date)
+{
+    return CalendarDateOf(date).month();
+}
+
+int DayOf(DateTime date)
+{
+    return CalendarDateOf(date).day();
+}
+
+int HourOf(DateTime time)
+{
+    return SecondsOf(time) / 3600;
+}
+
+int MinuteOf(DateTime time)
+{
+    return SecondsOf(time) / 60 % 60;
+}

@@ -22,3 +22,10 @@ DateTime TimeOfDay(int hours, int minutes, int seconds = 0);
 // The time-of-day part of a value as whole seconds since midnight (rounded,
 // so 7:05 made of doubles never reads back as 7:04:59).
 int SecondsOf(DateTime value);
+
+// The parts of a date and of a time of day.
+int YearOf(DateTime date);
+int MonthOf(DateTime date);
+int DayOf(DateTime date);
+int HourOf(DateTime time);
+int MinuteOf(DateTime time);

@@ -2,7 +2,7 @@
 #include "entry.h"
 
 #include "readers.h"
-#include "texts.h"
+#include "yearwindow.h"
 
 namespace {
 

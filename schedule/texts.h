@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Texts about dates, times and paths: labels, captions, year rules, formats.
+// Texts about dates, times and paths: labels, captions, formats. The
+// two-digit year rules are in yearwindow.h, the parts of a date in datetime.h.
 
 #include "datetime.h"
 
@@ -14,10 +15,6 @@ QString FileTitleOf(const QString &path);  // after the last backslash
 QString ShownFileName(const QString &path);
 QString ClockCaption(DateTime today, DateTime timeOfDay);  // "現在 " date " " time
 
-int ExpandYear(const QString &yy, int span, DateTime today);  // year window moving with today
-QString CenturyText(double v);  // "20" for 0 <= v < 80, else "19"
-QString YearTail(DateTime date);  // last two characters of the year
-
 // Patterns: "YYYY/MM/DD", "HH:MM:SS", "HH:MM" (DateTime) and "00" (number).
 QString FormatValue(DateTime value, const QString &pattern);
 QString FormatValue(qint64 number, const QString &pattern);
@@ -28,9 +25,3 @@ QString FormatValue(const QString &text, const QString &pattern);
 
 QString DateText(DateTime date);  // yyyy/MM/dd, e.g. 1999/04/14
 QString TimeText(DateTime time);  // H:mm:ss, e.g. 8:05:09
-
-int YearOf(DateTime date);
-int MonthOf(DateTime date);
-int DayOf(DateTime date);
-int HourOf(DateTime time);
-int MinuteOf(DateTime time);

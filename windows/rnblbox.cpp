@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "rnblbox.h"
 
+#include "forms/colours.h"
 #include "forms/controltable.h"
-#include "forms/forms.h"
+#include "forms/faces.h"
+#include "forms/labels.h"
+#include "forms/messagebox.h"
 #include "forms/minimisedstate.h"
 #include "forms/pictures.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
+#include "forms/window.h"
 #include "rnblmain.h"
 #include "schedule/launchclaim.h"
 #include "schedule/shell.h"

@@ -3,29 +3,30 @@
 #include "rnblmain.h"
 
 #include "forms/calendar.h"
-#include "forms/filedialog.h"
-#include "forms/forms.h"
-#include "forms/maskedit.h"
+#include "forms/colours.h"
+#include "forms/commondialog.h"
+#include "forms/labels.h"
+#include "forms/maskedbox.h"
+#include "forms/messagebox.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
+#include "forms/window.h"
 #include "rnblver.h"
 #include "rnblwhat.h"
 #include "schedule/clock.h"
 #include "schedule/entry.h"
-#include "schedule/readers.h"
 #include "schedule/texts.h"
+#include "schedule/yearwindow.h"
 #include "store/startup.h"
 
 #include <QEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -129,14 +130,7 @@ bool RNBLMAIN::eventFilter(QObject *watched, QEvent *event)
                 : mouse->button() == Qt::RightButton             ? 2
                 : mouse->button() == Qt::MiddleButton            ? 4
                                                                  : 0;
-            int shift = 0;
-            if (mouse->modifiers() & Qt::ShiftModifier)
-                shift |= 1;
-            if (mouse->modifiers() & Qt::ControlModifier)
-                shift |= 2;
-            if (mouse->modifiers() & Qt::AltModifier)
-                shift |= 4;
-            Form_MouseDown(button, shift, at.x(), at.y());
+            Form_MouseDown(button, at.x(), at.y());
         }
     } else if (watched == Option3 && event->type() == QEvent::FocusIn) {
         // Coming back from another window or a menu is no new focus.
@@ -239,7 +233,7 @@ void RNBLMAIN::Timer1_Timer()
     }
 }
 
-void RNBLMAIN::Form_MouseDown(int button, int /*shift*/, int x, int y)
+void RNBLMAIN::Form_MouseDown(int button, int x, int y)
 {
     if (button != 2)
         return;

@@ -46,7 +46,8 @@ public:
     void ShowToday(DateTime today);
     void RefreshFields();
     void Timer1_Timer();
-    void Form_MouseDown(int button, int shift, int x, int y);
+    // The shift state is left out: no handler looks at it.
+    void Form_MouseDown(int button, int x, int y);
     void Command2_Click();
     void MNUEND_Click();
     void MNUTIMER_Click();
@@ -82,9 +83,6 @@ public:
     DateTime editdate = 0;
     DateTime edittime = 0;
     DateTime lastdate = 0;
-
-    // The dialog behind MNUKIDO.
-    CommonDialog *commonDialog() const { return CommonDialog1.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

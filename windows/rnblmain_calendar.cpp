@@ -5,7 +5,7 @@
 #include "rnblmain.h"
 
 #include "forms/calendar.h"
-#include "forms/forms.h"
+#include "forms/colours.h"
 #include "schedule/clock.h"
 
 #include <QRadioButton>

@@ -5,8 +5,8 @@
 
 #include "schedule/texts.h"
 
-#include "forms/filedialog.h"
-#include "forms/forms.h"
+#include "forms/commondialog.h"
+#include "forms/messagebox.h"
 #include "rnblbox.h"
 #include "schedule/clock.h"
 #include "schedule/shell.h"
@@ -56,8 +56,7 @@ void RNBLMAIN::Command1_Click()
 
 void RNBLMAIN::MNUKIDO_Click()
 {
-    CommonDialog1->setFlags(CommonDialog::HideReadOnly | CommonDialog::PathMustExist
-                            | CommonDialog::FileMustExist);
+    CommonDialog1->setFlags(CommonDialog::PathMustExist | CommonDialog::FileMustExist);
     // A dialog that fails to show ends the command quietly; so does a cancel,
     // which keeps an earlier choice.
     if (!CommonDialog1->ShowOpen(this))

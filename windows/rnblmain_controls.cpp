@@ -4,10 +4,11 @@
 #include "rnblmain.h"
 
 #include "forms/calendar.h"
+#include "forms/colours.h"
 #include "forms/controltable.h"
-#include "forms/filedialog.h"
-#include "forms/forms.h"
-#include "forms/maskedit.h"
+#include "forms/faces.h"
+#include "forms/maskedbox.h"
+#include "forms/twips.h"
 #include "store/startup.h"
 
 #include <QGroupBox>
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 using namespace forms::colours;
 using forms::FaceChoice;
@@ -37,56 +37,80 @@ constexpr FaceChoice OptionFace{FaceChoice::PGothic, 9};
 constexpr FaceChoice TextFace{FaceChoice::PGothic, 9.75};
 constexpr FaceChoice ButtonFace{FaceChoice::Gothic, 9.75};
 
-enum LabelLook { Plain = 0, AutoSize = 1, Grey = 2, Centred = 4 };
-
-// The window's labels: Label1 by index (-1 for the named ones), name,
-// caption, rectangle in twips, face, look.
-struct LabelRow {
-    int index;
-    QLabel *RNBLMAIN::*named;
-    QStringView name;
-    QStringView caption;
-    double left, top, width, height;
-    FaceChoice face;
-    int look;
-};
-
 }  // namespace
 
 void RNBLMAIN::buildLabels()
 {
-    static const LabelRow labels[] = {
-        {2, nullptr, u"Label1_2", u"今日の日付は", 3000, 120, 1815, 285, HeadingFace, AutoSize},
-        {-1, &RNBLMAIN::Label2, u"Label2", u"1990", 4080, 480, 615, 255, TodayFace, Plain},
-        {10, nullptr, u"Label1_10", u"年", 4680, 480, 255, 255, TodayFace, Plain},
-        {-1, &RNBLMAIN::Label3, u"Label3", u"00", 5160, 480, 375, 255, TodayFace, Plain},
-        {11, nullptr, u"Label1_11", u"月", 5520, 480, 255, 255, TodayFace, Plain},
-        {-1, &RNBLMAIN::Label4, u"Label4", u"00", 6000, 480, 375, 255, TodayFace, Plain},
-        {12, nullptr, u"Label1_12", u"日", 6360, 480, 255, 255, TodayFace, Plain},
-        {-1, &RNBLMAIN::Label5, u"Label5", u"（月）", 6570, 480, 780, 240, TodayFace, AutoSize | Centred},
-        {14, nullptr, u"Label1_14", u"起動時間は", 3000, 960, 1515, 285, HeadingFace, AutoSize},
-        {6, nullptr, u"Label1_6", u"日付設定", 3000, 1440, 1035, 240, TodayFace, AutoSize | Grey},
-        {5, nullptr, u"Label1_5", u"年", 4680, 1440, 255, 255, UnitFace, Plain},
-        {4, nullptr, u"Label1_4", u"月", 5520, 1440, 255, 255, UnitFace, Plain},
-        {3, nullptr, u"Label1_3", u"日", 6360, 1440, 255, 255, UnitFace, Plain},
-        {8, nullptr, u"Label1_8", u"（月）", 6600, 1440, 645, 270, UnitFace, AutoSize | Centred},
-        {7, nullptr, u"Label1_7", u"時刻設定", 3000, 2040, 1035, 240, TodayFace, AutoSize | Grey},
-        {0, nullptr, u"Label1_0", u"時", 5520, 2040, 270, 270, UnitFace, AutoSize},
-        {1, nullptr, u"Label1_1", u"分", 6360, 2040, 270, 270, UnitFace, AutoSize},
-        {9, nullptr, u"Label1_9", u"(24H)", 6600, 2040, 675, 270, UnitFace, AutoSize},
-        {15, nullptr, u"Label1_15", u"起動ファイル名", 5160, 2520, 1485, 195, SmallFace, AutoSize | Grey},
-        {13, nullptr, u"Label1_13", u"起動オプション", 5160, 3120, 1485, 195, SmallFace, AutoSize | Grey},
+    // Label1 by index, the others by name; the grey ones are the headings of
+    // the entry rows.
+    using W = RNBLMAIN;
+    using forms::AutoSize;
+    using forms::Centred;
+    using forms::into;
+    using forms::Plain;
+    static const forms::ControlRow labels[] = {
+        {into<&W::Label1, 2>, u"Label1_2", u"今日の日付は", 3000, 120, 1815, 285, HeadingFace, AutoSize},
+        {into<&W::Label2>, u"Label2", u"1990", 4080, 480, 615, 255, TodayFace, Plain},
+        {into<&W::Label1, 10>, u"Label1_10", u"年", 4680, 480, 255, 255, TodayFace, Plain},
+        {into<&W::Label3>, u"Label3", u"00", 5160, 480, 375, 255, TodayFace, Plain},
+        {into<&W::Label1, 11>, u"Label1_11", u"月", 5520, 480, 255, 255, TodayFace, Plain},
+        {into<&W::Label4>, u"Label4", u"00", 6000, 480, 375, 255, TodayFace, Plain},
+        {into<&W::Label1, 12>, u"Label1_12", u"日", 6360, 480, 255, 255, TodayFace, Plain},
+        {into<&W::Label5>, u"Label5", u"（月）", 6570, 480, 780, 240, TodayFace, AutoSize | Centred},
+        {into<&W::Label1, 14>, u"Label1_14", u"起動時間は", 3000, 960, 1515, 285, HeadingFace, AutoSize},
+        {into<&W::Label1, 6>,
+         u"Label1_6",
+         u"日付設定",
+         3000,
+         1440,
+         1035,
+         240,
+         TodayFace,
+         AutoSize,
+         {},
+         LightGrey},
+        {into<&W::Label1, 5>, u"Label1_5", u"年", 4680, 1440, 255, 255, UnitFace, Plain},
+        {into<&W::Label1, 4>, u"Label1_4", u"月", 5520, 1440, 255, 255, UnitFace, Plain},
+        {into<&W::Label1, 3>, u"Label1_3", u"日", 6360, 1440, 255, 255, UnitFace, Plain},
+        {into<&W::Label1, 8>, u"Label1_8", u"（月）", 6600, 1440, 645, 270, UnitFace, AutoSize | Centred},
+        {into<&W::Label1, 7>,
+         u"Label1_7",
+         u"時刻設定",
+         3000,
+         2040,
+         1035,
+         240,
+         TodayFace,
+         AutoSize,
+         {},
+         LightGrey},
+        {into<&W::Label1, 0>, u"Label1_0", u"時", 5520, 2040, 270, 270, UnitFace, AutoSize},
+        {into<&W::Label1, 1>, u"Label1_1", u"分", 6360, 2040, 270, 270, UnitFace, AutoSize},
+        {into<&W::Label1, 9>, u"Label1_9", u"(24H)", 6600, 2040, 675, 270, UnitFace, AutoSize},
+        {into<&W::Label1, 15>,
+         u"Label1_15",
+         u"起動ファイル名",
+         5160,
+         2520,
+         1485,
+         195,
+         SmallFace,
+         AutoSize,
+         {},
+         LightGrey},
+        {into<&W::Label1, 13>,
+         u"Label1_13",
+         u"起動オプション",
+         5160,
+         3120,
+         1485,
+         195,
+         SmallFace,
+         AutoSize,
+         {},
+         LightGrey},
     };
-    for (const LabelRow &row : labels) {
-        QLabel *label = forms::label(surface, row.name.toString(), row.caption.toString(),
-                                     forms::twipsRect(row.left, row.top, row.width, row.height),
-                                     forms::font(row.face), row.look & AutoSize);
-        if (row.look & Grey)
-            forms::setBackColour(label, forms::colour(LightGrey));
-        if (row.look & Centred)
-            label->setAlignment(Qt::AlignCenter);
-        (row.named ? this->*row.named : Label1[row.index]) = label;
-    }
+    forms::placeControls(*this, surface, labels);
 }
 
 void RNBLMAIN::buildControls()

@@ -4,7 +4,7 @@
 // back.
 #include "rnblmain.h"
 
-#include "forms/maskedit.h"
+#include "forms/maskedbox.h"
 #include "schedule/entry.h"
 
 void RNBLMAIN::keyRing(MaskEdBox *next, int &keyAscii)

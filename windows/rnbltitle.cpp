@@ -2,10 +2,16 @@
 // The start-up title window and the program's first step.
 #include "rnbltitle.h"
 
-#include "forms/forms.h"
+#include "forms/colours.h"
+#include "forms/faces.h"
+#include "forms/intervaltimer.h"
+#include "forms/labels.h"
 #include "forms/pictures.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
+#include "forms/window.h"
 #include "rnblmain.h"
+#include "runbellversion.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -41,7 +47,8 @@ RNBLTITLE::RNBLTITLE(LaunchScheduleRecord &schedule, const Services &services, Q
     Picture1->setAccessibleName(QStringLiteral("目覚まし時計"));
     forms::setBackColour(Picture1, forms::colour(forms::colours::White));
 
-    Label2 = forms::label(this, QStringLiteral("Ver 1.2"), forms::twipsRect(0, 960, 1575, 375), font());
+    Label2 = forms::label(this, QStringLiteral("Ver ") + QLatin1String(RunbellVersion),
+                          forms::twipsRect(0, 960, 1575, 375), font());
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     forms::setBackColour(Label2, forms::colour(forms::colours::LightGrey));
 

@@ -2,8 +2,12 @@
 // The version window.
 #include "rnblver.h"
 
-#include "forms/forms.h"
+#include "forms/faces.h"
+#include "forms/labels.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
+#include "forms/window.h"
+#include "runbellversion.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,8 +30,8 @@ RNBLVER::RNBLVER(QWidget *owner) : QDialog(owner)
                           forms::font(mincho, 9.75), true);
     Label4 = forms::label(this, QStringLiteral("プロジェクトの課題票"), forms::twipsRect(960, 840, 2190, 195),
                           forms::font(mincho, 9.75), true);
-    Label2 = forms::label(this, QStringLiteral("Ver1.2"), forms::twipsRect(3240, 840, 1935, 720),
-                          forms::font(gothic, 36, false, true), true);
+    Label2 = forms::label(this, QStringLiteral("Ver") + QLatin1String(RunbellVersion),
+                          forms::twipsRect(3240, 840, 1935, 720), forms::font(gothic, 36, false, true), true);
     // The IPA face draws "Ver1.2" wider than the layout's 36-point face, so the
     // auto-sized label would run out of the window: keep its right edge where
     // the layout puts it and let it grow to the left instead.

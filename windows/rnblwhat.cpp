@@ -2,8 +2,12 @@
 // The description window.
 #include "rnblwhat.h"
 
-#include "forms/forms.h"
+#include "forms/colours.h"
+#include "forms/faces.h"
+#include "forms/labels.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
+#include "forms/window.h"
 
 #include <QApplication>
 #include <QLabel>

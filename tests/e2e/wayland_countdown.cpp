@@ -10,7 +10,6 @@
 #include "testmain.h"
 
 #include "forms/application.h"
-#include "forms/forms.h"
 #include "forms/minimisedstate.h"
 #include "schedule/clock.h"
 #include "schedule/launch.h"

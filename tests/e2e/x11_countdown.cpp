@@ -8,7 +8,6 @@
 #include "testmain.h"
 
 #include "forms/application.h"
-#include "forms/forms.h"
 #include "schedule/clock.h"
 #include "schedule/host/systemclock.h"
 #include "schedule/launch.h"

@@ -6,7 +6,8 @@
 
 #include "forms/application.h"
 #include "forms/calendar.h"
-#include "forms/forms.h"
+#include "forms/colours.h"
+#include "forms/twips.h"
 #include "schedule/datetime.h"
 
 #include <QItemSelectionModel>

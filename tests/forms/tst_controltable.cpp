@@ -2,8 +2,9 @@
 // Controls from a table: each row's control lands in its member, in its
 // place, with its face, look and colours.
 #include "forms/application.h"
+#include "forms/colours.h"
 #include "forms/controltable.h"
-#include "forms/maskedit.h"
+#include "forms/maskedbox.h"
 #include "testmain.h"
 
 #include <QGroupBox>
@@ -19,6 +20,7 @@ struct Window : QWidget {
     QGroupBox *frame = nullptr;
     QRadioButton *option = nullptr;
     QLineEdit *file = nullptr;
+    QLabel *unit[3] = {};
 };
 
 }  // namespace
@@ -45,6 +47,7 @@ void ControlTableTest::rowsBecomeControls()
         // Higher than the frame's caption: it goes just below it.
         {into<&Window::option>, u"Option3", u"今日", 120, 0, 1815, 255, WindowFace, InFrame, Navy},
         {into<&Window::file>, u"Text2", u"Text2", 120, 2040, 2055, 285, Small, Disabled, {}, ButtonShadow},
+        {into<&Window::unit, 1>, u"Label1_1", u"分", 2400, 120, 270, 270, Small, AutoSize, {}, LightGrey},
     };
     Window window;
     placeControls(window, &window, rows);
@@ -72,6 +75,13 @@ void ControlTableTest::rowsBecomeControls()
     const QPalette box = window.file->palette();
     QCOMPARE(box.color(QPalette::Disabled, QPalette::Base), colour(ButtonShadow));
     QCOMPARE(box.color(QPalette::Disabled, QPalette::Text), colour(ButtonText));
+
+    // A member of a control array lands at its index, and only there.
+    QVERIFY(window.unit[1]);
+    QCOMPARE(window.unit[1]->text(), QStringLiteral("分"));
+    QCOMPARE(window.unit[1]->palette().color(QPalette::Window), colour(LightGrey));
+    QVERIFY(window.unit[1]->autoFillBackground());
+    QVERIFY(!window.unit[0] && !window.unit[2]);
 }
 
 RUNBELL_TEST_MAIN(ControlTableTest)

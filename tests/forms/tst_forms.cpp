@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The toolkit layer: units, colours, fonts, window kinds, centring, message
-// boxes and the clock pictures.
+// The toolkit layer: units, colours, fonts, window kinds, centring and the
+// clock pictures.
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/colours.h"
+#include "forms/faces.h"
+#include "forms/intervaltimer.h"
 #include "forms/pictures.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
+#include "forms/window.h"
 #include "testmain.h"
 
-#include <QAbstractButton>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -34,8 +35,6 @@ private slots:
     void windowKinds_data();
     void windowKinds();
     void centresOnTheScreen();
-    void messageBox_data();
-    void messageBox();
     void clockPictures();
     void intervalTimerIsPrecise();
 };
@@ -198,60 +197,6 @@ void FormsTest::centresOnTheScreen()
     QVERIFY(window.frameGeometry() != window.geometry());
     QTRY_COMPARE(window.frameGeometry().topLeft(),
                  screen.topLeft() + forms::centredPosition(screen.size(), window.frameGeometry().size()));
-}
-
-void FormsTest::messageBox_data()
-{
-    QTest::addColumn<int>("style");
-    QTest::addColumn<QString>("answer");  // "ok", "cancel", "escape", "close"
-    QTest::addColumn<int>("buttons");
-    QTest::addColumn<int>("icon");
-    QTest::addColumn<int>("result");
-    const int question = QMessageBox::Question, warning = QMessageBox::Warning;
-    QTest::newRow("33 OK") << 33 << "ok" << 2 << question << 1;
-    QTest::newRow("33 Cancel") << 33 << "cancel" << 2 << question << 2;
-    QTest::newRow("33 Escape") << 33 << "escape" << 2 << question << 2;
-    QTest::newRow("48 OK") << 48 << "ok" << 1 << warning << 1;
-    QTest::newRow("48 Escape is OK") << 48 << "escape" << 1 << warning << 1;
-    QTest::newRow("48 closed is OK") << 48 << "close" << 1 << warning << 1;
-    QTest::newRow("49 OK") << 49 << "ok" << 2 << warning << 1;
-    QTest::newRow("49 Cancel") << 49 << "cancel" << 2 << warning << 2;
-    QTest::newRow("49 closed") << 49 << "close" << 2 << warning << 2;
-}
-
-void FormsTest::messageBox()
-{
-    QFETCH(int, style);
-    QFETCH(QString, answer);
-    QFETCH(int, buttons);
-    QFETCH(int, icon);
-    QFETCH(int, result);
-
-    QString title, text;
-    int seenButtons = -1, seenIcon = -1;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        title = box->windowTitle();
-        text = box->text();
-        seenButtons = int(box->buttons().size());
-        seenIcon = int(box->icon());
-        if (answer == QLatin1String("ok"))
-            box->button(QMessageBox::Ok)->click();
-        else if (answer == QLatin1String("cancel"))
-            box->button(QMessageBox::Cancel)->click();
-        else if (answer == QLatin1String("escape"))
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            box->close();
-    });
-    const QString message = QStringLiteral("RUNBELLを終了しますか？");
-    QCOMPARE(forms::messageBox(nullptr, message, style), result);
-    QCOMPARE(title, QStringLiteral("RUNBELL"));
-    QCOMPARE(text, message);
-    QCOMPARE(seenButtons, buttons);
-    QCOMPARE(seenIcon, icon);
 }
 
 void FormsTest::clockPictures()

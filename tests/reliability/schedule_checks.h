@@ -5,11 +5,12 @@
 // second, a usable calendar mode, and boxes that show what RefreshFields
 // writes. Each check answers with the first thing wrong, or an empty text.
 
-#include "forms/maskedit.h"
+#include "forms/maskedbox.h"
 #include "schedule/datetime.h"
 #include "schedule/launch.h"
 #include "schedule/readers.h"
 #include "schedule/texts.h"
+#include "schedule/yearwindow.h"
 #include "windows/rnblmain.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "testmain.h"
 
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/messagebox.h"
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"

@@ -4,6 +4,7 @@
 
 #include "schedule/datetime.h"
 #include "schedule/texts.h"
+#include "schedule/yearwindow.h"
 
 class TextsTest : public QObject
 {

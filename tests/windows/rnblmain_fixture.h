@@ -8,8 +8,7 @@
 
 #include "forms/application.h"
 #include "forms/calendar.h"
-#include "forms/forms.h"
-#include "forms/maskedit.h"
+#include "forms/maskedbox.h"
 #include "schedule/clock.h"
 #include "schedule/services.h"
 #include "support/manualclock.h"

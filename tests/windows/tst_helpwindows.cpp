@@ -2,8 +2,9 @@
 // The version and description windows, and the program ending with its last
 // window.
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/colours.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
 #include "testmain.h"
 #include "windows/rnblver.h"
 #include "windows/rnblwhat.h"

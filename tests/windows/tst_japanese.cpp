@@ -2,8 +2,7 @@
 // Qt's own texts in Japanese under a locale that is not: the file dialog the
 // launch file is chosen in, and the menu of every text box.
 #include "forms/application.h"
-#include "forms/filedialog.h"
-#include "forms/forms.h"
+#include "forms/commondialog.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
@@ -96,8 +95,7 @@ private slots:
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder.path());
         CommonDialog dialog;
-        dialog.setFlags(CommonDialog::HideReadOnly | CommonDialog::PathMustExist
-                        | CommonDialog::FileMustExist);
+        dialog.setFlags(CommonDialog::PathMustExist | CommonDialog::FileMustExist);
         const bool shown = dialog.ShowOpen(nullptr);
         QDir::setCurrent(before);
         QVERIFY(shown);

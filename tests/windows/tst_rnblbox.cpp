@@ -7,8 +7,9 @@
 #include "testmain.h"
 
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/colours.h"
 #include "forms/pictures.h"
+#include "forms/twips.h"
 #include "schedule/clock.h"
 #include "schedule/host/systemclock.h"
 #include "schedule/launch.h"

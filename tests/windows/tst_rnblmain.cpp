@@ -4,7 +4,9 @@
 
 #include "rnblmain_fixture.h"
 
+#include "forms/colours.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
 #include "schedule/launch.h"
 #include "schedule/texts.h"
 

@@ -4,7 +4,8 @@
 
 #include "rnblmain_fixture.h"
 
-#include "forms/filedialog.h"
+#include "forms/commondialog.h"
+#include "forms/twips.h"
 #include "schedule/launch.h"
 
 #include <QLineEdit>
@@ -174,7 +175,7 @@ private slots:
         dialogAnswers = {CommonDialog::Answer{true, "/home/u/my apps/launch me.sh"},
                          CommonDialog::Answer{true, ""}, CommonDialog::Answer{false, ""}};
         chooseFileByMenu();
-        QCOMPARE(dialogFlags, QList<int>{6148});
+        QCOMPARE(dialogFlags, QList<int>{CommonDialog::PathMustExist | CommonDialog::FileMustExist});
         QCOMPARE(LaunchSchedule.kidFILE, QString("/home/u/my apps/launch me.sh"));
         QCOMPARE(text2->text(), QString("launch me.sh"));
 

@@ -4,8 +4,9 @@
 #include "testmain.h"
 
 #include "forms/application.h"
-#include "forms/forms.h"
+#include "forms/colours.h"
 #include "forms/placement.h"
+#include "forms/twips.h"
 #include "schedule/host/systemclock.h"
 #include "schedule/launch.h"
 #include "windows/rnbltitle.h"

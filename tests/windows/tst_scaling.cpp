@@ -4,7 +4,6 @@
 #include "testmain.h"
 
 #include "forms/application.h"
-#include "forms/forms.h"
 #include "forms/pictures.h"
 #include "schedule/clock.h"
 #include "schedule/launch.h"

@@ -21,7 +21,6 @@ public:
     void setBoxText(const QString &text);
 
     void setDisplayFormat(const QString &format);
-    QString displayFormat() const { return maskFormat; }
 
     // What the format makes of a text while the box is not being edited.
     static QString formatted(const QString &text, const QString &format);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/filedialog.h"
+#include "forms/commondialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,7 +46,6 @@ CommonDialog::Answer showRealDialog(QWidget *owner, int flags)
     dialog.setFileMode((flags & (CommonDialog::FileMustExist | CommonDialog::PathMustExist))
                            ? QFileDialog::ExistingFile
                            : QFileDialog::AnyFile);
-    // Qt's dialog has no read-only check box, so hiding it needs nothing.
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setProxyModel(new JapaneseColumns(&dialog));
     CommonDialog::Answer answer;

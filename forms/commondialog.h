@@ -16,13 +16,12 @@ class QWidget;
 class CommonDialog
 {
 public:
-    // Dialog options as one flags value.
-    static constexpr int HideReadOnly = 0x4;
+    // Dialog options as one flags value. Qt's dialog has no read-only check
+    // box, so there is no flag to hide one.
     static constexpr int PathMustExist = 0x800;
     static constexpr int FileMustExist = 0x1000;
 
     void setFlags(int flags) { dialogFlags = flags; }
-    int flags() const { return dialogFlags; }
 
     // Shows the dialog and waits for the user. False when the dialog could
     // not be shown at all: an error for the caller, distinct from a cancel.

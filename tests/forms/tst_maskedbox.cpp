@@ -4,12 +4,12 @@
 
 #include "testmain.h"
 
-#include "forms/maskedit.h"
+#include "forms/maskedbox.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-class TestMaskEdit : public QObject
+class TestMaskEdBox : public QObject
 {
     Q_OBJECT
 
@@ -147,5 +147,5 @@ private slots:
     }
 };
 
-RUNBELL_TEST_MAIN(TestMaskEdit)
-#include "tst_maskedit.moc"
+RUNBELL_TEST_MAIN(TestMaskEdBox)
+#include "tst_maskedbox.moc"

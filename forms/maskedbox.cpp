@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/maskedit.h"
+#include "forms/maskedbox.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
