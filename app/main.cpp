@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     LaunchScheduleRecord LaunchSchedule;
     // The machine's clock and timers, which every window reads.
     SystemClock clock;
-    const Services services{clock};
+    HostLaunchShell shell;
+    const Services services{clock, shell};
     ShowSplashWindow(LaunchSchedule, services);
     return app.exec();
 }

@@ -74,7 +74,8 @@ bin="$tmp/root/usr/bin/runbell"
 file -b "$bin" | grep -q '^ELF' || fail "usr/bin/runbell is not an ELF program"
 # Every library the program asks for by name must come from a package in Depends.
 while read -r soname; do
-  path=$(ldd "$bin" | awk -v n="$soname" '$1 == n { print $3 }')
+  # The dynamic loader is listed by its path alone ("/lib64/ld-linux-x86-64.so.2 (0x…)").
+  path=$(ldd "$bin" | awk -v n="$soname" '$1 == n { print $3; exit } $1 ~ ("/" n "$") { print $1; exit }')
   [ -n "$path" ] || { fail "library $soname not found on this machine"; continue; }
   owner=""
   for p in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do

@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The launch schedule and the rules that act on it. The program keeps one
-// schedule for its whole run (the windows hold it); every rule here takes the
-// schedule it acts on.
+// The rules that act on the launch schedule; each takes the schedule it acts
+// on.
 
 #include "clock.h"
-#include "datetime.h"
+#include "launchschedule.h"
 
 #include <QString>
-
-struct LaunchScheduleRecord {
-    DateTime kiddate = 0;  // launch date, date only
-    DateTime kidtime = 0;  // launch time of day, time only
-    QString kidopt;  // option text handed over after the file
-    QString kidcal;  // calendar mode: "0" today, "1" launch day
-    QString kidFILE;  // path of the file to launch; empty when none
-};
 
 // Sets the schedule to the moment read, `now`, with no file and no option
 // text; kidcal stays as it is.

@@ -4,7 +4,10 @@
 // with its tickers. The program hands the system's; a test hands its own.
 
 #include "schedule/host/wallclock.h"
+#include "schedule/preparedlaunch.h"
 
 struct Services {
     WallClock &clock;
+    // The desktop's open request at the launch.
+    LaunchShell &shell = HostLaunchShell::instance();
 };

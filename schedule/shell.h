@@ -6,7 +6,6 @@
 #include "schedule/host/openrequest.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 // Hands the schedule's launch file and its option text to the desktop shell
@@ -29,8 +28,3 @@ LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owne
 // text, which arrive apart so that the host never has to guess where the path
 // ends.
 LaunchResult ShellOpen(const QString &file, const QString &options, WindowHandle owner);
-
-// Replaces the open request itself (tests record or block it); an empty
-// function restores the host's own. A replaced request counts as started.
-using ShellOpener = std::function<void(const QString &file, const QString &options, WindowHandle owner)>;
-void SetShellOpener(ShellOpener opener);

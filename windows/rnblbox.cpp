@@ -12,15 +12,12 @@
 #include "forms/twips.h"
 #include "forms/window.h"
 #include "rnblmain.h"
-#include "schedule/launchclaim.h"
-#include "schedule/shell.h"
 #include "schedule/texts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -31,9 +28,6 @@ void setTextColour(QWidget *widget, quint32 value)
 {
     forms::setForeColour(widget, forms::colour(value));
 }
-
-// How long the window waits after handing the file over before it closes.
-constexpr unsigned long LaunchHeadStartMs = 20;
 
 // How long before the launch moment the window wakes to prepare the launch:
 // enough for its event loop to come round and for the file checks on a busy
@@ -66,7 +60,7 @@ double widestTimeTwips(const QFont &font)
 }  // namespace
 
 RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent)
-    : QWidget(parent), LaunchSchedule(schedule), services(services)
+    : QWidget(parent), LaunchSchedule(schedule), services(services), launch(schedule, services.shell)
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -241,25 +235,12 @@ void RNBLBOX::launchFile()
     // Stop first: the shell request may wait in an event loop of its own, and
     // a tick running inside it would launch the file a second time.
     stopTimers();
-    const LaunchScheduleRecord &schedule = LaunchSchedule;
-    setCaption(LaunchCommand(schedule) + QStringLiteral("を起動"));
+    setCaption(LaunchCommand(LaunchSchedule) + QStringLiteral("を起動"));
     QPointer<RNBLBOX> self(this);
-    if (!prepared)
-        prepared = Prepared{PrepareLaunch(schedule), PrepareClaim(schedule)};
-    // Other copies may count down to this very launch: the one that claims
-    // it launches, the others close just as if they had.
-    if (ClaimLaunch(prepared->claim) == ClaimOutcome::Launch) {
-        const LaunchResult result =
-            IssueLaunch(schedule, static_cast<WindowHandle>(winId()), prepared->launch);
-        // No parent: a box owned by a minimised window may stay hidden with it.
-        if (!result.message.isEmpty())
-            forms::messageBox(nullptr, result.message, forms::OkExclamation);
-        // The launched program exists now but still waits for a processor;
-        // on a busy machine the closing, and the end of the program that
-        // follows, would take one from it. Stepping aside for a moment lets
-        // it start first.
-        QThread::msleep(LaunchHeadStartMs);
-    }
+    const LaunchResult result = launch.fire(services.clock.now(), static_cast<WindowHandle>(winId()));
+    // No parent: a box owned by a minimised window may stay hidden with it.
+    if (!result.message.isEmpty())
+        forms::messageBox(nullptr, result.message, forms::OkExclamation);
     if (self)
         close();
 }
@@ -279,9 +260,8 @@ void RNBLBOX::armDueLead()
 
 void RNBLBOX::prepareDueTick()
 {
-    if (finished)
-        return;
-    prepared = Prepared{PrepareLaunch(LaunchSchedule), PrepareClaim(LaunchSchedule)};
+    if (!finished)
+        launch.prepare(Timer1->nextTick());
 }
 
 void RNBLBOX::reportMissingFile()

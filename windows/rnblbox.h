@@ -5,9 +5,8 @@
 
 #include "schedule/clock.h"
 #include "schedule/launch.h"
-#include "schedule/launchclaim.h"
+#include "schedule/preparedlaunch.h"
 #include "schedule/services.h"
-#include "schedule/shell.h"
 
 #include <QIcon>
 #include <QString>
@@ -72,13 +71,9 @@ private:
     QTimer *Timer2 = nullptr;
 
     // Wakes the window a moment before the mark at which the launch is due,
-    // to prepare the launch; what it prepared waits here for the due tick.
+    // to work the launch out; what it worked out waits in `launch`.
     WallClockTicker *dueLead = nullptr;
-    struct Prepared {
-        LaunchPlan launch;
-        ClaimPlan claim;
-    };
-    std::optional<Prepared> prepared;
+    PreparedLaunch launch;
 
     MinimisedState *minimisedState = nullptr;
     QIcon pictures[2];

@@ -30,6 +30,11 @@ struct OpenPlan;  // each host's own
 std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options);
 LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle owner);
 
+// Gives up most of RUNBELL's claim on the processor once the file has been
+// started: on a busy machine the started program then runs ahead of what
+// RUNBELL still does (closing its window, ending), instead of waiting behind it.
+void YieldToStartedProgram();
+
 // Whether the path names exactly one file as the system names files: false
 // when its text has no exact form in the system's encoding, or when a name
 // beside one of its parts that is not valid UTF-8 reads as the same text (each

@@ -44,4 +44,9 @@ LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle owner)
     return LaunchResult{reinterpret_cast<INT_PTR>(result) > 32, QString()};
 }
 
+void YieldToStartedProgram()
+{
+    SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS);
+}
+
 #endif

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -181,6 +182,13 @@ bool survivesItsStart(pid_t pid)
     if (!result)
         return true;  // not ours to judge any more
     return WIFEXITED(*result) && WEXITSTATUS(*result) == 0;
+}
+
+void YieldToStartedProgram()
+{
+    // The lowest priority: what is left for RUNBELL to do waits for a free
+    // processor; the started program, spawned before this, keeps its own.
+    setpriority(PRIO_PROCESS, 0, 19);
 }
 
 #endif

@@ -15,6 +15,7 @@
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
+#include "support/fakeshell.h"
 #include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
@@ -33,7 +34,8 @@ class WaylandCountdown : public QObject
 
     QDateTime clock{QDate(2026, 3, 15), QTime(7, 29, 50)};
     ManualClock manualClock{&clock};
-    const Services services{manualClock};
+    FakeLaunchShell shell;
+    const Services services{manualClock, shell};
     // Real time brings the ticks, a fifth of a second apart; the test sets
     // the clock they read.
     QTimer pace;
@@ -46,9 +48,9 @@ private slots:
         forms::setUpApplication();
         connect(&pace, &QTimer::timeout, this, [this] { manualClock.deliverEveryTick(); });
         pace.start(200);
-        SetShellOpener([this](const QString &file, const QString &options, WindowHandle) {
+        shell.onStart = [this](const QString &file, const QString &options, WindowHandle) {
             launches << file + QLatin1Char(' ') + options;
-        });
+        };
         LaunchSchedule.kiddate = DateOf(QDate(2026, 3, 15));
         LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
         LaunchSchedule.kidFILE = QStringLiteral("/usr/bin/true");

@@ -13,6 +13,7 @@
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "schedule/texts.h"
+#include "support/fakeshell.h"
 #include "windows/rnblbox.h"
 
 #include <QElapsedTimer>
@@ -27,7 +28,8 @@ class X11Countdown : public QObject
 
     LaunchScheduleRecord LaunchSchedule;
     SystemClock clock;
-    const Services services{clock};
+    FakeLaunchShell shell;
+    const Services services{clock, shell};
     QPointer<QWidget> box;
 
     QString countdownCaption() const
@@ -70,7 +72,7 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         forms::setUpApplication();
-        SetShellOpener([](const QString &, const QString &, WindowHandle) { QFAIL("launched"); });
+        shell.onStart = [](const QString &, const QString &, WindowHandle) { QFAIL("launched"); };
         const QDateTime due = QDateTime::currentDateTime().addDays(1);
         LaunchSchedule.kiddate = DateOf(due.date());
         LaunchSchedule.kidtime = TimeOfDay(due.time().hour(), due.time().minute());

@@ -15,6 +15,7 @@
 #include "schedule/launch.h"
 #include "schedule/launchclaim.h"
 #include "schedule/shell.h"
+#include "support/fakeshell.h"
 #include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
@@ -52,12 +53,13 @@ int childMain(int argc, char **argv)
 
     QDateTime clock(LaunchDay, QTime::fromString(args[4], QStringLiteral("HH:mm")).addMSecs(-300));
     ManualClock manualClock(&clock);
-    const Services services{manualClock};
-    SetShellOpener([&](const QString &file, const QString &options, WindowHandle) {
+    FakeLaunchShell shell;
+    const Services services{manualClock, shell};
+    shell.onStart = [&](const QString &file, const QString &options, WindowHandle) {
         QFile out(record);
         if (out.open(QIODevice::Append))
             out.write((file + QLatin1Char(' ') + options + QLatin1Char('\n')).toUtf8());
-    });
+    };
     QPointer<QWidget> box = ShowCountdownWindow(schedule, services);
     const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
     if (wait > 0)

@@ -296,7 +296,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        SetShellOpener({});
         // Seconds after the refusals: nothing they refused started late.
         for (const QString &path : neverWritten)
             QVERIFY2(!QFile::exists(path), qPrintable(path));
@@ -911,55 +910,6 @@ private slots:
         // Closing the terminal RUNBELL was started from must not take it down.
         QCOMPARE(fields->at(2), QStringLiteral("own session"));
         QCOMPARE(fields->at(3), QString());  // no descriptor beyond 0 to 2
-    }
-
-    // --- The hook and one launch only --------------------------------------
-
-    void openerReplacesTheRequest()
-    {
-        struct Request {
-            QString file, options;
-            WindowHandle owner;
-        };
-        QList<Request> requests;
-        SetShellOpener([&](const QString &file, const QString &options, WindowHandle owner) {
-            requests.append({file, options, owner});
-        });
-        schedule.kidFILE = script;
-        schedule.kidopt = QStringLiteral("-a 'b c'");
-        QVERIFY(startedQuietly(IssueLaunch(schedule, 5)));
-        SetShellOpener({});
-
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].file, script);
-        QCOMPARE(requests[0].options, QStringLiteral("-a 'b c'"));
-        QCOMPARE(requests[0].owner, WindowHandle(5));
-        QTest::qWait(300);
-        QVERIFY(!QFile::exists(record));
-
-        // The host's own request is back.
-        IssueLaunch(schedule, 5);
-        const std::optional<QStringList> fields = readRecord(record);
-        QVERIFY(fields);
-        QCOMPARE(fields->mid(2), (QStringList{"-a", "b c"}));
-    }
-
-    void launchDuringAWaitingRequestIsIgnored()
-    {
-        int requests = 0;
-        LaunchResult inner{true, QStringLiteral("unset")};
-        SetShellOpener([&](const QString &, const QString &, WindowHandle owner) {
-            ++requests;
-            inner = IssueLaunch(schedule, owner);  // as if a tick arrived inside a modal message
-        });
-        IssueLaunch(schedule, 0);
-        QCOMPARE(requests, 1);
-        // It started nothing and has nothing to tell: no second message.
-        QVERIFY(!inner.started);
-        QCOMPARE(inner.message, QString());
-        IssueLaunch(schedule, 0);  // once the first has returned, a new launch is served
-        QCOMPARE(requests, 2);
-        SetShellOpener({});
     }
 };
 

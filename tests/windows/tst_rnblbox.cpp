@@ -16,6 +16,7 @@
 #include "schedule/shell.h"
 #include "schedule/texts.h"
 #include "store/startup.h"
+#include "support/fakeshell.h"
 #include "support/manualclock.h"
 #include "windows/rnblbox.h"
 
@@ -60,9 +61,10 @@ class TestRnblbox : public QObject
 
     QDateTime clock;
     ManualClock manualClock{&clock};
-    const Services services{manualClock};
+    FakeLaunchShell shell;
+    const Services services{manualClock, shell};
     SystemClock systemClock;
-    const Services realServices{systemClock};
+    const Services realServices{systemClock, shell};
     QList<Launch> launches;
     QList<bool> timersRunningAtLaunch;
     int blockMs = 0;  // how long the shell request waits in an event loop
@@ -156,7 +158,7 @@ private slots:
     void initTestCase()
     {
         forms::setUpApplication();
-        SetShellOpener([this](const QString &file, const QString &options, WindowHandle owner) {
+        shell.onStart = [this](const QString &file, const QString &options, WindowHandle owner) {
             QWidget *w = visibleWindow(QStringLiteral("RNBLBOX"));
             launches.append({file + QLatin1Char(' ') + options, owner, w ? w->windowTitle() : QString(),
                              w && w->isMinimized(), QDateTime::currentDateTime()});
@@ -174,7 +176,7 @@ private slots:
                 QTimer::singleShot(blockMs, &loop, &QEventLoop::quit);
                 loop.exec();
             }
-        });
+        };
     }
 
     void init()
@@ -183,6 +185,7 @@ private slots:
         launches.clear();
         timersRunningAtLaunch.clear();
         blockMs = 0;
+        shell.answer = LaunchResult{true, QString()};
         clock = at(2024, 3, 15, 7, 29, 50);
         setSchedule(QDate(2024, 3, 15), QTime(7, 30), QStringLiteral("/opt/tools/edit tool"),
                     QStringLiteral("/x \"a b\";c"));
@@ -591,6 +594,39 @@ private slots:
         QVERIFY(!timersRunning);
         QVERIFY(visibleWindow(QStringLiteral("RNBLMAIN")));
         QVERIFY(launches.isEmpty());
+    }
+
+    // A request that could not start the file says why: the countdown shows
+    // that message once, its timers stopped, and then ends as after a launch.
+    void launchFailureShownThenEnds()
+    {
+        shell.answer =
+            LaunchResult{false, QStringLiteral("「edit tool」を開けません。\nファイルが見つかりません。")};
+        clock = at(2024, 3, 15, 7, 29, 59, 900);
+        QStringList texts;
+        bool timersRunning = true;
+        QTimer answerer;  // runs inside the message box's event loop
+        answerer.setInterval(20);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!message)
+                return;
+            texts << message->text();
+            if (box)
+                timersRunning = timer1(box)->isActive() || timer2(box)->isActive();
+            clock = clock.addMSecs(200);
+            manualClock.deliverDueTicks();
+            message->button(QMessageBox::Ok)->click();
+        });
+        answerer.start();
+        open();
+        tick();
+        QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 3000);
+        answerer.stop();
+        QCOMPARE(texts, QStringList{shell.answer.message});
+        QVERIFY(!timersRunning);
+        QCOMPARE(launches.size(), 1);
+        QVERIFY(!visibleWindow(QStringLiteral("RNBLMAIN")));
     }
 
     void cancelReturnsToTheMainWindow()

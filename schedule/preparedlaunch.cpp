@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "preparedlaunch.h"
+
+LaunchPlan HostLaunchShell::plan(const LaunchScheduleRecord &schedule)
+{
+    return PrepareLaunch(schedule);
+}
+
+LaunchResult HostLaunchShell::start(const LaunchScheduleRecord &schedule, WindowHandle owner,
+                                    const LaunchPlan &plan)
+{
+    const LaunchResult result = IssueLaunch(schedule, owner, plan);
+    if (result.started)
+        YieldToStartedProgram();
+    return result;
+}
+
+HostLaunchShell &HostLaunchShell::instance()
+{
+    static HostLaunchShell shell;
+    return shell;
+}
+
+PreparedLaunch::PreparedLaunch(const LaunchScheduleRecord &schedule, LaunchShell &shell)
+    : schedule(schedule), shell(shell)
+{
+}
+
+void PreparedLaunch::prepare(const QDateTime &mark)
+{
+    if (!fired)
+        ahead = workOut(mark.toSecsSinceEpoch());
+}
+
+PreparedLaunch::Ahead PreparedLaunch::workOut(qint64 second) const
+{
+    return Ahead{schedule, second, shell.plan(schedule), PrepareClaim(schedule)};
+}
+
+bool PreparedLaunch::fits(const Ahead &made, qint64 second) const
+{
+    const LaunchScheduleRecord &then = made.schedule;
+    return made.markSecond == second && then.kidFILE == schedule.kidFILE && then.kidopt == schedule.kidopt
+        && then.kiddate == schedule.kiddate && then.kidtime == schedule.kidtime;
+}
+
+LaunchResult PreparedLaunch::fire(const QDateTime &now, WindowHandle owner)
+{
+    // Set before anything can wait: the request may run an event loop of its
+    // own, and a tick there must not hand the file over again.
+    if (fired)
+        return {};
+    fired = true;
+    const qint64 second = now.toSecsSinceEpoch();
+    const Ahead made = ahead && fits(*ahead, second) ? *ahead : workOut(second);
+    ahead.reset();
+    // Other copies may count down to this very launch: the one that claims
+    // it launches, the others end just as if they had.
+    if (ClaimLaunch(made.claim) != ClaimOutcome::Launch)
+        return {};
+    return shell.start(made.schedule, owner, made.launch);
+}
