@@ -15,9 +15,15 @@ void MinimisedRule::requested(qint64 ms)
 {
     if (platform != Platform::Silent || isMinimised)
         return;
-    requestedAt = ms;
-    if (!isExposed)
-        setMinimised(true);
+    setMinimised(true);
+    if (isExposed)
+        requestedAt = ms;
+}
+
+void MinimisedRule::timePassed(qint64 ms)
+{
+    if (requestedAt >= 0 && ms - requestedAt >= HidingMs)
+        setMinimised(false);
 }
 
 // Only X11 reports; what Qt says on Wayland is its own state falling back.
@@ -42,8 +48,10 @@ void MinimisedRule::exposure(bool exposed, qint64 ms)
         return;
     if (!exposed) {
         hiddenAt = ms;
-        if (requestedAt >= 0 && ms - requestedAt <= HidingMs)
-            setMinimised(true);
+        if (requestedAt >= 0 && ms - requestedAt < HidingMs)
+            requestedAt = -1;  // confirmed
+        else
+            timePassed(ms);
     } else if (isMinimised && hiddenAt >= 0 && ms - hiddenAt >= FlickerMs) {
         setMinimised(false);
     }
@@ -62,10 +70,9 @@ void MinimisedRule::activation(bool active)
 
 void MinimisedRule::setMinimised(bool on)
 {
-    if (!on)
-        requestedAt = -1;
+    requestedAt = -1;
     isMinimised = on;
-    seenInactive = !isActive;
+    seenInactive = false;
 }
 
 MinimisedState::MinimisedState(QWidget *window)
@@ -76,6 +83,12 @@ MinimisedState::MinimisedState(QWidget *window)
            false, window->isActiveWindow())
 {
     clock.start();
+    hidingTimeout = new QTimer(this);
+    hidingTimeout->setSingleShot(true);
+    hidingTimeout->setTimerType(Qt::PreciseTimer);
+    hidingTimeout->setInterval(int(MinimisedRule::HidingMs));
+    connect(hidingTimeout, &QTimer::timeout, this,
+            [this] { update([this] { rule.timePassed(clock.elapsed()); }); });
     window->installEventFilter(this);
     watchHandle();
 }
@@ -92,7 +105,7 @@ bool MinimisedState::eventFilter(QObject *watched, QEvent *event)
             if (!event->spontaneous() && !window->isMinimized())
                 update([this] { rule.restoredByProgram(); });
             else if (!event->spontaneous())
-                update([this, now] { rule.requested(now); });
+                requested(now);
             break;
         case QEvent::WindowDeactivate: update([this] { rule.activation(false); }); break;
         case QEvent::WindowActivate: update([this] { rule.activation(true); }); break;
@@ -119,9 +132,19 @@ void MinimisedState::watchHandle()
     handle->installEventFilter(this);
     connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         if (state == Qt::WindowMinimized)
-            update([this] { rule.requested(clock.elapsed()); });
+            requested(clock.elapsed());
     });
     update([this] { rule.exposure(handle->isExposed(), clock.elapsed()); });
+}
+
+// The widget and its surface may both tell of one request: the first counts.
+void MinimisedState::requested(qint64 now)
+{
+    const bool before = rule.minimised();
+    update([this, now] { rule.requested(now); });
+    if (before || !rule.minimised())
+        return;
+    hidingTimeout->start();
 }
 
 void MinimisedState::update(const std::function<void()> &input)

@@ -10,16 +10,20 @@
 //
 // A Wayland compositor never tells a client that it was minimised. There a
 // minimising asked for (by the program, or by the title bar the toolkit
-// draws) counts once the compositor hides the window soon after, and stands
-// until the program restores the window itself, the window is activated
-// again after having lost the focus, or it is exposed again after a real
-// spell out of sight. A compositor that answers a hidden window's frame late
-// exposes it again for a moment: that is no restore. One that never hides it
-// (sway) leaves it a live window.
+// draws) counts at once, so that nothing the window shows afterwards belongs
+// to a window in view; the compositor confirms it by hiding the window soon
+// after. Confirmed, it stands until the program restores the window itself,
+// the window is activated again after losing the focus while minimised (a
+// window that had no focus yet may get it late, in its hidden state), or it is
+// exposed again after a real spell out of sight. A compositor that answers a
+// hidden window's frame late exposes it again for a moment: that is no
+// restore. One that never hides it (sway) gets it back as a live window once
+// the time to hide it has passed.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 
 class QWidget;
@@ -39,13 +43,17 @@ public:
     explicit MinimisedRule(Platform platform, bool exposed = true, bool active = true);
 
     void requested(qint64 ms);
+    // A request still unconfirmed this long after it was made was refused.
+    void timePassed(qint64 ms);
     void platformReported(bool minimised);
     void restoredByProgram();
     void exposure(bool exposed, qint64 ms);
     void activation(bool active);
 
     bool minimised() const { return isMinimised; }
-    bool seen() const { return isExposed && !isMinimised; }
+    // Until the compositor confirms a request the window is still drawn: the
+    // toolkit learns that it was hidden only when a frame goes unanswered.
+    bool seen() const { return isExposed && (!isMinimised || requestedAt >= 0); }
 
 private:
     void setMinimised(bool on);
@@ -54,9 +62,9 @@ private:
     bool isMinimised = false;
     bool isExposed;
     bool isActive;
-    qint64 requestedAt = -1;  // a Wayland request not yet seen honoured; -1 none
+    qint64 requestedAt = -1;  // a Wayland request not yet confirmed; -1 none
     qint64 hiddenAt = -1;  // when the window was last hidden
-    bool seenInactive = false;  // since it was minimised
+    bool seenInactive = false;  // lost the focus since it was minimised
 };
 
 class MinimisedState : public QObject
@@ -68,7 +76,7 @@ public:
     explicit MinimisedState(QWidget *window);
 
     bool isMinimised() const { return rule.minimised(); }
-    // On screen: exposed and not minimised.
+    // Drawn on screen: exposed, and not minimised or not yet confirmed so.
     bool isSeen() const { return rule.seen(); }
 
 signals:
@@ -80,10 +88,12 @@ protected:
 
 private:
     void watchHandle();
+    void requested(qint64 now);
     void update(const std::function<void()> &input);
 
     QWidget *window;
     QPointer<QWindow> handle;  // the window's surface, once it has one
     QElapsedTimer clock;
+    QTimer *hidingTimeout;  // a request's time to be confirmed
     MinimisedRule rule;
 };

@@ -79,6 +79,7 @@ void RNBLTITLE::Timer1_Timer()
         // event loop, and a tick in between would open a second main window.
         Timer1->stop();
         ShowMainWindow(LaunchSchedule, services);
+        handingOver = true;
         close();
         return;
     }
@@ -88,9 +89,10 @@ void RNBLTITLE::Timer1_Timer()
 void RNBLTITLE::closeEvent(QCloseEvent *event)
 {
     // Closing it would end the program before the main window opens. Only the
-    // window's own hand-over closes it; requests from outside arrive as
-    // spontaneous events.
-    if (event->spontaneous()) {
+    // window's own hand-over closes it. Requests from outside cannot be told
+    // by the event alone: a Wayland compositor's close arrives as a call of
+    // the window's own close().
+    if (!handingOver) {
         event->ignore();
         return;
     }

@@ -35,8 +35,8 @@ public:
     qint16 flashcount = 0;
 
 protected:
-    // The splash takes no input: a close request from the window manager
-    // (Alt+F4, or a close button it shows anyway) is refused.
+    // The splash takes no input: a close request from the window manager or
+    // compositor (Alt+F4, or a close button shown anyway) is refused.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -46,6 +46,7 @@ private:
     void moveLabel1(double top);
 
     double label1Top = 960;
+    bool handingOver = false;  // set by the hand-over: the one close it accepts
 };
 
 // Creates the title afresh on the schedule, runs its load, and shows it.

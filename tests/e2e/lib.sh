@@ -120,23 +120,42 @@ e2e_start_weston() {  # [xwayland]
     export DISPLAY=$display
 }
 
-# A headless GNOME compositor (mutter) on a private session bus, without
-# XWayland: WAYLAND_DISPLAY names it. Skips where it is missing or cannot
-# start here.
-e2e_start_mutter() {
-    e2e_private_home
-    unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
+# GNOME's compositor (mutter) on a private session bus, without XWayland:
+# WAYLAND_DISPLAY names it. Headless; or with "nested", as a window on a
+# private X server (DISPLAY names that), so that xdotool's keys and clicks
+# there reach the Wayland windows as a user's would. Skips where it is
+# missing or cannot start here.
+e2e_start_mutter() {  # [nested]
+    local mode=(--headless --virtual-monitor 1280x1024)
+    if [ "${1:-}" = nested ]; then
+        command -v mutter >/dev/null || skip "mutter is not installed"
+        e2e_start_display bare
+        mode=(--nested)
+    else
+        e2e_private_home
+        unset DISPLAY
+    fi
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
     command -v mutter >/dev/null || skip "mutter is not installed"
     command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"
     local socket=runbell-e2e log="$E2E_ROOT/mutter.log" bus i pid
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || skip "no session bus here"
     E2E_PIDS+=($(sed -n 2p <<<"$bus"))
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-    mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 \
-        --wayland-display "$socket" >"$log" 2>&1 &
+    mutter "${mode[@]}" --wayland --no-x11 --wayland-display "$socket" >"$log" 2>&1 &
     pid=$!
     E2E_PIDS+=($pid)
     e2e_wait_for_socket "$pid" "$XDG_RUNTIME_DIR/$socket" mutter "$log"
+}
+
+# Waits until a line matching the pattern is in the file; fails after $3 s.
+e2e_wait_for_line() {  # file pattern seconds what
+    local i
+    for i in $(seq $(($3 * 10))); do
+        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "$4 (within $3 s)"
 }
 
 # sway, which refuses to run as root, and never minimises a window: as root
@@ -183,13 +202,17 @@ e2e_wait_for_socket() {  # pid socket name log
 }
 
 # The countdown in-process on the Wayland compositor started above (test
-# clock, recorded shell); prints Qt's own view of the window state beside it.
+# clock, recorded shell), at scale 1 and 2; prints Qt's own view of the
+# window state beside it.
 e2e_wayland_countdown() {  # helper-folder compositor [command prefix...]
-    local helpers=$1 compositor=$2
+    local helpers=$1 compositor=$2 scale log
     shift 2
-    QT_QPA_PLATFORM=wayland "$@" "$helpers/wayland_countdown" >"$E2E_ROOT/countdown.log" 2>&1 ||
-        { cat "$E2E_ROOT/countdown.log" >&2; fail "the countdown under $compositor"; }
-    sed -n "s/.*\(Qt's own window state.*\)/-- \1/p" "$E2E_ROOT/countdown.log"
+    for scale in 1 2; do
+        log="$E2E_ROOT/countdown-$scale.log"
+        QT_QPA_PLATFORM=wayland QT_SCALE_FACTOR=$scale "$@" "$helpers/wayland_countdown" >"$log" 2>&1 ||
+            { cat "$log" >&2; fail "the countdown under $compositor at scale $scale"; }
+        sed -n "s/.*\(Qt's own window state.*\)/-- scale $scale: \1/p" "$log"
+    done
 }
 
 # The store as a user's earlier run would have left it. Values are quoted the

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 
 class WaylandCountdown : public QObject
 {
@@ -58,14 +60,33 @@ private slots:
 
     void countdownThenOneLaunch()
     {
-        QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule, services);
+        // As ShowCountdownWindow does, with the window's surface made before
+        // it is shown, so that the test hears of the request first.
+        QPointer<RNBLBOX> box = new RNBLBOX(LaunchSchedule, services);
+        box->Form_Load();
+        box->winId();
+        // A second passes as the window asks to be minimised: a tick that
+        // still took it for a window in view would show the new second.
+        Captions captions(box, [this] { clock = clock.addSecs(1); });
+        box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTRY_VERIFY_WITH_TIMEOUT(box->windowTitle().startsWith(QStringLiteral("現在 ")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(captions.requested, 10000);
+        QTRY_VERIFY(!captions.firstTurn.isEmpty());
+        QTRY_VERIFY(!captions.afterRequest.isEmpty());
+        const QString minimised = QStringLiteral("起動 今日 07:30");
+        QCOMPARE(captions.afterRequest.first(), minimised);
+        // Showing the clock already, it changes its caption at once, not at
+        // the next tick.
+        if (!captions.beforeRequest.filter(QStringLiteral("現在 ")).isEmpty())
+            QCOMPARE(captions.firstTurn, minimised);
 
-        if (qEnvironmentVariable("RUNBELL_COMPOSITOR_MINIMISES", QStringLiteral("1")) == u"0")
+        if (qEnvironmentVariable("RUNBELL_COMPOSITOR_MINIMISES", QStringLiteral("1")) == u"0") {
             staysLive(box);
-        else
+        } else {
             staysMinimised(box);
+            // Not one clock caption once the window asked to be minimised.
+            QCOMPARE(captions.afterRequest.filter(QStringLiteral("現在 ")), QStringList());
+        }
         if (QTest::currentTestFailed())
             return;
 
@@ -78,6 +99,32 @@ private slots:
     }
 
 private:
+    // The captions the window sets before and after it asks to be
+    // minimised, and the one it shows when the event loop first comes round
+    // after the request.
+    struct Captions {
+        bool requested = false;
+        QStringList beforeRequest, afterRequest;
+        QString firstTurn;
+        QObject context;
+
+        Captions(QWidget *box, const std::function<void()> &onRequest)
+        {
+            QObject::connect(box->windowHandle(), &QWindow::windowStateChanged, &context,
+                             [this, box, onRequest](Qt::WindowState state) {
+                                 if (state != Qt::WindowMinimized || requested)
+                                     return;
+                                 requested = true;
+                                 onRequest();
+                                 QTimer::singleShot(0, &context,
+                                                    [this, box] { firstTurn = box->windowTitle(); });
+                             });
+            QObject::connect(box, &QWidget::windowTitleChanged, &context, [this](const QString &caption) {
+                (requested ? afterRequest : beforeRequest) << caption;
+            });
+        }
+    };
+
     // Half a second after it opened it minimised itself; the compositor
     // says nothing back, yet the caption turns to the countdown and stays
     // so, also when the compositor answers the hidden window's frames late.

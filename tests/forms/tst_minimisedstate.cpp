@@ -18,7 +18,8 @@ private slots:
     {
         QTest::addColumn<bool>("wayland");
         // Steps: "request@ms", "reported-minimised", "reported-normal",
-        // "program-restores", "hidden@ms", "exposed@ms", "inactive", "active".
+        // "program-restores", "hidden@ms", "exposed@ms", "inactive", "active",
+        // "time@ms" (the clock has come to ms).
         QTest::addColumn<QString>("steps");
         QTest::addColumn<bool>("minimised");
         QTest::addColumn<bool>("seen");
@@ -36,10 +37,20 @@ private slots:
         QTest::newRow("X11: out of sight, not minimised (another workspace)")
             << false << "hidden@0" << false << false;
 
-        QTest::newRow("Wayland: asked, never hidden (sway)") << true << "request@0" << false << true;
+        // A request counts at once, and is taken back if the compositor has
+        // not hidden the window when its time to do so has passed.
+        QTest::newRow("Wayland: asked, not hidden yet") << true << "request@0" << true << true;
+        QTest::newRow("Wayland: asked, never hidden (sway)")
+            << true << "request@0 time@3000" << false << true;
         QTest::newRow("Wayland: never hidden, later out of sight")
-            << true << "request@0 hidden@9000" << false << false;
+            << true << "request@0 time@3000 hidden@9000" << false << false;
+        QTest::newRow("Wayland: hidden too late to be the compositor's answer")
+            << true << "request@0 hidden@3200" << false << false;
         QTest::newRow("Wayland: hidden by the compositor") << true << "request@0 hidden@150" << true << false;
+        QTest::newRow("Wayland: hidden slowly (large scale)")
+            << true << "request@0 hidden@730 time@3000" << true << false;
+        QTest::newRow("Wayland: asked again after a refusal")
+            << true << "request@0 time@3000 request@5000 hidden@5100 time@8000" << true << false;
         QTest::newRow("Wayland: Qt's state falls back to normal")
             << true << "request@0 reported-normal hidden@150" << true << false;
         QTest::newRow("Wayland: asked while out of sight") << true << "hidden@0 request@100" << true << false;
@@ -53,6 +64,8 @@ private slots:
             << true << "request@0 hidden@150 exposed@4000" << false << true;
         QTest::newRow("Wayland: activated after losing the focus")
             << true << "request@0 hidden@150 inactive active" << false << false;
+        QTest::newRow("Wayland: hidden before the request, the first activation late")
+            << true << "inactive hidden@0 request@30 exposed@90 active" << true << false;
         QTest::newRow("Wayland: a stale activation")
             << true << "request@0 hidden@150 active" << true << false;
         QTest::newRow("Wayland: restored by the program")
@@ -84,6 +97,8 @@ private slots:
                 rule.activation(false);
             else if (name == QLatin1String("active"))
                 rule.activation(true);
+            else if (name == QLatin1String("time"))
+                rule.timePassed(ms);
             else
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }

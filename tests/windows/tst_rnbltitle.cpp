@@ -29,8 +29,10 @@ QList<QWidget *> openWindows(const QString &name)
 
 void closeAll()
 {
+    // The splash refuses every close but its own hand-over: it is deleted.
     for (QWidget *window : QApplication::topLevelWidgets())
-        window->close();
+        if (!window->close())
+            delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
