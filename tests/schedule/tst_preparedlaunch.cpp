@@ -73,18 +73,22 @@ private slots:
     }
 
     // Never twice: not on a second fire, not from an event loop the first
-    // request waits in, not after a failure.
+    // request waits in, not after a failure. The claim file is taken away
+    // before each later fire, so that the launch's own guard is what stops it.
     void firesOnce()
     {
         PreparedLaunch launch(schedule, shell);
         LaunchResult inner{true, QStringLiteral("unset")};
         shell.onStart = [&](const QString &file, const QString &, WindowHandle) {
             started << file;
-            inner = launch.fire(Mark, 0);  // as if a tick arrived inside a modal message
+            testenv::forgetLaunchClaims();
+            if (started.size() == 1)
+                inner = launch.fire(Mark, 0);  // as if a tick arrived inside a modal message
         };
         QVERIFY(launch.fire(Mark, 0).started);
         QVERIFY(!inner.started);
         QCOMPARE(inner.message, QString());  // nothing to tell: no second message
+        testenv::forgetLaunchClaims();
         QVERIFY(!launch.fire(Mark.addSecs(1), 0).started);
         launch.prepare(Mark.addSecs(2));
         QVERIFY(!launch.isPrepared());
