@@ -154,6 +154,44 @@ class TestRnblbox : public QObject
         LaunchSchedule.kidcal = QStringLiteral("0");
     }
 
+    // The countdown opened a moment before its mark and ticked to it; each
+    // message box it shows is answered from inside the box's own event loop
+    // after `looks` looks, while the clock runs on (no tick may come through).
+    // Returns once the countdown has closed.
+    struct MessagesSeen {
+        QStringList texts;  // one per box
+        bool timersRunning = true;  // when a box was last looked at
+    };
+    void runToTheMarkAnswering(QMessageBox::StandardButton answer, int looks, MessagesSeen &seen)
+    {
+        clock = at(2024, 3, 15, 7, 29, 59, 900);
+        QSet<QWidget *> boxes;
+        int rounds = 0;
+        QTimer answerer;
+        answerer.setInterval(20);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!message)
+                return;
+            if (!boxes.contains(message)) {
+                boxes.insert(message);
+                seen.texts << message->text();
+            }
+            if (box)
+                seen.timersRunning = timer1(box)->isActive() || timer2(box)->isActive();
+            clock = clock.addMSecs(200);
+            manualClock.deliverDueTicks();
+            if (++rounds == looks) {
+                rounds = 0;
+                message->button(answer)->click();
+            }
+        });
+        answerer.start();
+        open();
+        tick();
+        QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 3000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -563,35 +601,10 @@ private slots:
     {
         QFETCH(QMessageBox::StandardButton, answer);
         LaunchSchedule.kidFILE.clear();
-        clock = at(2024, 3, 15, 7, 29, 59, 900);
-        QSet<QWidget *> boxesSeen;
-        QString text;
-        bool timersRunning = true;
-        int rounds = 0;
-        QTimer answerer;  // runs inside the message box's event loop
-        answerer.setInterval(20);
-        connect(&answerer, &QTimer::timeout, this, [&] {
-            auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!message)
-                return;
-            boxesSeen.insert(message);
-            text = message->text();
-            if (box)
-                timersRunning = timer1(box)->isActive() || timer2(box)->isActive();
-            // Left open while the clock runs on: no tick may come through.
-            clock = clock.addMSecs(200);
-            manualClock.deliverDueTicks();
-            if (++rounds == 10)
-                message->button(answer)->click();
-        });
-        answerer.start();
-        open();
-        tick();
-        QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 3000);
-        answerer.stop();
-        QCOMPARE(boxesSeen.size(), 1);
-        QCOMPARE(text, QStringLiteral("起動ファイルが設定されていません"));
-        QVERIFY(!timersRunning);
+        MessagesSeen seen;
+        runToTheMarkAnswering(answer, 10, seen);
+        QCOMPARE(seen.texts, QStringList{QStringLiteral("起動ファイルが設定されていません")});
+        QVERIFY(!seen.timersRunning);
         QVERIFY(visibleWindow(QStringLiteral("RNBLMAIN")));
         QVERIFY(launches.isEmpty());
     }
@@ -602,29 +615,10 @@ private slots:
     {
         shell.answer =
             LaunchResult{false, QStringLiteral("「edit tool」を開けません。\nファイルが見つかりません。")};
-        clock = at(2024, 3, 15, 7, 29, 59, 900);
-        QStringList texts;
-        bool timersRunning = true;
-        QTimer answerer;  // runs inside the message box's event loop
-        answerer.setInterval(20);
-        connect(&answerer, &QTimer::timeout, this, [&] {
-            auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!message)
-                return;
-            texts << message->text();
-            if (box)
-                timersRunning = timer1(box)->isActive() || timer2(box)->isActive();
-            clock = clock.addMSecs(200);
-            manualClock.deliverDueTicks();
-            message->button(QMessageBox::Ok)->click();
-        });
-        answerer.start();
-        open();
-        tick();
-        QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 3000);
-        answerer.stop();
-        QCOMPARE(texts, QStringList{shell.answer.message});
-        QVERIFY(!timersRunning);
+        MessagesSeen seen;
+        runToTheMarkAnswering(QMessageBox::Ok, 1, seen);
+        QCOMPARE(seen.texts, QStringList{shell.answer.message});
+        QVERIFY(!seen.timersRunning);
         QCOMPARE(launches.size(), 1);
         QVERIFY(!visibleWindow(QStringLiteral("RNBLMAIN")));
     }
