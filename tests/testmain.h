@@ -12,6 +12,7 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;  // the layers under the windows
 #endif
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,6 +47,25 @@ inline void prepare()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(root) + "/runtime/no-bus");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The runtime folder as the program finds it (the private one set above).
+inline QString runtimeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+// A file written whole, executable or not (whatever it was before).
+inline bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return false;
+    file.close();
+    const QFile::Permissions exec = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    if (executable)
+        return file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    return file.setPermissions(file.permissions() & ~exec);
 }
 
 // Launch claims left by earlier cases: a case that launches what an earlier

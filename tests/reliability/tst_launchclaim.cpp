@@ -70,16 +70,8 @@ int childMain(int argc, char **argv)
     return 0;
 }
 
-QString runtimeFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
-}
+using testenv::runtimeFolder;
+using testenv::writeFile;
 
 }  // namespace
 

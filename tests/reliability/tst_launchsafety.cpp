@@ -28,14 +28,7 @@ const QByteArray RecorderScript = "#!/bin/sh\n"
                                   "printf '%s\\0' \"$0\" \"$@\" > \"$record.part\"\n"
                                   "mv \"$record.part\" \"$record\"\n";
 
-bool writeFile(const QString &path, const QByteArray &content, bool executable)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
-}
+using testenv::writeFile;
 
 std::optional<QStringList> readRecord(const QString &path)
 {

@@ -68,16 +68,8 @@ int holdLockMain(const QString &folder)
     return 0;
 }
 
-QString runtimeFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
-}
+using testenv::runtimeFolder;
+using testenv::writeFile;
 
 QByteArray claimAged(qint64 ageMs)
 {

@@ -29,17 +29,7 @@ const QString FolderName = QStringLiteral("起動 テスト dir");
 const char ChildFlag[] = "--open-and-print";
 const char LostStateFlag[] = "--open-with-lost-state";
 
-bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        return false;
-    file.close();
-    if (executable)
-        return file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
-    return file.setPermissions(file.permissions()
-                               & ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
-}
+using testenv::writeFile;
 
 // The script writes its working folder, one inherited variable and each
 // argument NUL-separated, then renames the record into place so that a
