@@ -62,6 +62,19 @@ QString ClockCaption(DateTime today, DateTime timeOfDay)
     return QStringLiteral("現在 ") + DateText(today) + QLatin1Char(' ') + TimeText(timeOfDay);
 }
 
+QString LaunchCaption(DateTime date, DateTime time, DateTime today)
+{
+    return QStringLiteral("起動 ") + DayWord(date, today) + QLatin1Char(' ')
+        + FormatValue(time, QStringLiteral("HH:MM"));
+}
+
+QString WaitingReason(DateTime date, DateTime time, DateTime today, const QString &shownFile)
+{
+    return QStringLiteral("起動を待っています（") + DayWord(date, today) + QLatin1Char(' ')
+        + FormatValue(time, QStringLiteral("HH:MM"))
+        + (shownFile.isEmpty() ? QString() : QLatin1Char(' ') + shownFile) + QStringLiteral("）");
+}
+
 QString FormatValue(DateTime value, const QString &pattern)
 {
     if (pattern == QLatin1String("YYYY/MM/DD"))

@@ -14,6 +14,11 @@ QString FileTitleOf(const QString &path);  // after the last backslash
 // or slash, so a path cut by "/" shows its file name too.
 QString ShownFileName(const QString &path);
 QString ClockCaption(DateTime today, DateTime timeOfDay);  // "現在 " date " " time
+// The minimised countdown's caption: "起動 " day word " " HH:MM.
+QString LaunchCaption(DateTime date, DateTime time, DateTime today);
+// What the desktop shows for the hold on suspend while the countdown waits:
+// "起動を待っています（" day word " " HH:MM[" " file]"）".
+QString WaitingReason(DateTime date, DateTime time, DateTime today, const QString &shownFile);
 
 // Patterns: "YYYY/MM/DD", "HH:MM:SS", "HH:MM" (DateTime) and "00" (number).
 QString FormatValue(DateTime value, const QString &pattern);

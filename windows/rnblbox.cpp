@@ -115,8 +115,13 @@ void RNBLBOX::createControls()
     const double timeLeft = qMin(3240.0, 4320.0 - 120.0 - widestTimeTwips(forms::font(PGothicBold)));
     for (QLabel *time : {Label4_0, Label4_1})
         time->move(forms::twipsToPixels(timeLeft), time->y());
+    createPictures();
+    createTimers();
+}
 
-    // The two pictures only hold the icons the minimised window alternates.
+// The two pictures only hold the icons the minimised window alternates.
+void RNBLBOX::createPictures()
+{
     for (int i = 0; i < 2; ++i) {
         pictures[i] = forms::clockIcon(i);
         auto *holder = new QLabel(this);
@@ -126,7 +131,10 @@ void RNBLBOX::createControls()
         holder->hide();
         (i == 0 ? Picture1_0 : Picture1_1) = holder;
     }
+}
 
+void RNBLBOX::createTimers()
+{
     Timer1 = services.clock.newTicker(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer2 = new QTimer(this);
@@ -170,10 +178,8 @@ void RNBLBOX::Form_Load()
     blinkSlot = blinkSlotOf(moment);
     armTimer1();
     Timer2->start();
-    const QString file = ShownFileName(schedule.kidFILE);
-    inhibitor->Hold(QStringLiteral("起動を待っています（") + DayWord(schedule.kiddate, now.today)
-                    + QLatin1Char(' ') + FormatValue(schedule.kidtime, QStringLiteral("HH:MM"))
-                    + (file.isEmpty() ? "" : " " + file) + QStringLiteral("）"));
+    inhibitor->Hold(
+        WaitingReason(schedule.kiddate, schedule.kidtime, now.today, ShownFileName(schedule.kidFILE)));
 }
 
 void RNBLBOX::Timer2_Timer()
@@ -225,11 +231,8 @@ void RNBLBOX::showClock(const ClockReading &now)
     // can change only with the day; in the other ticks the icon is all there
     // is to do.
     if (current.minimised) {
-        if (current.day != before.day || !before.minimised) {
-            const LaunchScheduleRecord &schedule = LaunchSchedule;
-            setCaption(QStringLiteral("起動 ") + DayWord(schedule.kiddate, now.today) + QLatin1Char(' ')
-                       + FormatValue(schedule.kidtime, QStringLiteral("HH:MM")));
-        }
+        if (current.day != before.day || !before.minimised)
+            setCaption(LaunchCaption(LaunchSchedule.kiddate, LaunchSchedule.kidtime, now.today));
         setPicture(current.second % 2);
     } else {
         setCaption(ClockCaption(now.today, now.timeOfDay));

@@ -47,6 +47,8 @@ private:
     Services services;
 
     void createControls();
+    void createPictures();
+    void createTimers();
     void showClock(const ClockReading &now);
     void launchFile();
     void reportMissingFile();
