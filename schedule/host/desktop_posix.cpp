@@ -8,10 +8,6 @@
 // left, the same quick start a program gets. Entries that need the desktop's
 // own start (a terminal, D-Bus activation) are started through GIO.
 
-#include <QtGlobal>
-
-#ifndef Q_OS_WIN
-
 // Before any Qt header that brings QObject: GIO's headers use "signals" as a
 // member name, which Qt defines as a keyword.
 #include <gio/gdesktopappinfo.h>
@@ -364,5 +360,3 @@ LaunchResult startPlanned(const DesktopStart &start)
                           QStringLiteral("関連付けられたアプリケーションを起動できませんでした。"));
     return cannotOpen(start.name, started == Started::TooLong ? optionsTooLong() : programFailed());
 }
-
-#endif

@@ -41,10 +41,8 @@ void YieldToStartedProgram();
 // bad byte shows as U+FFFD), so that the text cannot tell the two apart.
 bool IsExactFileName(const QString &path);
 
-#ifndef Q_OS_WIN
 // The option text split into arguments by the usual quoting rules, with no
 // expansion of any kind; no value when it cannot be split (unbalanced quotes,
 // a trailing backslash, a NUL character). Only a freedesktop host splits it:
 // Windows hands the whole command text to its shell.
 std::optional<QStringList> SplitOptionText(const QString &options);
-#endif

@@ -2,10 +2,6 @@
 // The option text into arguments on a freedesktop host: GLib's splitter, with
 // the messages the user is shown when a text cannot be split.
 
-#include <QtGlobal>
-
-#ifndef Q_OS_WIN
-
 // Before any Qt header that brings QObject: GLib's headers use "signals" as a
 // member name, which Qt defines as a keyword.
 #include <glib.h>
@@ -83,5 +79,3 @@ std::optional<QStringList> SplitOptionText(const QString &options)
     QString fault;
     return splitOptions(options, &fault);
 }
-
-#endif

@@ -8,10 +8,6 @@
 // stored. What cannot be is told as a desktop shell would, naming the file,
 // in the result; the caller shows it.
 
-#include <QtGlobal>
-
-#ifndef Q_OS_WIN
-
 #include "schedule/host/launch_posix.h"
 #include "schedule/host/openrequest.h"
 
@@ -214,5 +210,3 @@ LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle)
         return startPlanned(*plan.desktop);
     return startProgram(plan);
 }
-
-#endif

@@ -3,10 +3,6 @@
 // gets from RUNBELL: a session of its own, its three standard descriptors
 // open and no other, every signal at its default and none blocked.
 
-#include <QtGlobal>
-
-#ifndef Q_OS_WIN
-
 #include "schedule/host/launch_posix.h"
 
 #include <cerrno>
@@ -190,5 +186,3 @@ void YieldToStartedProgram()
     // processor; the started program, spawned before this, keeps its own.
     setpriority(PRIO_PROCESS, 0, 19);
 }
-
-#endif

@@ -115,7 +115,7 @@ start_countdown
 wait_inhibited 4 true || fail "no suspend inhibitor while the countdown waits"
 [ "$(inhibited 8)" = false ] || fail "the countdown keeps the screen from blanking (idle inhibited)"
 listed=$(gnome-session-inhibit --list 2>&1)
-grep -q '^runbell: 起動を待っています（今日 .* probe.sh） (suspend)$' <<<"$listed" ||
+grep -Eq '^runbell: 起動を待っています（(今日|明日) [0-9]{2}:[0-9]{2} probe.sh） \(suspend\)$' <<<"$listed" ||
     fail "the desktop lists the hold as: $listed"
 note "held: $listed"
 e2e_press_cancel "$box"

@@ -131,7 +131,10 @@ struct SeenVersion {
 // the window and it has been centred on its outer size.
 static void settle(QWidget *window)
 {
-    QTest::qWaitFor([window] { return window->frameGeometry().topLeft() == centredCorner(window); }, 2000);
+    // One that never settles shows in the placement checks after.
+    if (!QTest::qWaitFor([window] { return window->frameGeometry().topLeft() == centredCorner(window); },
+                         2000))
+        qWarning("the window did not settle where it was centred");
 }
 
 void HelpWindowsTest::versionWindowIsModalAndWaits()
