@@ -203,13 +203,15 @@ e2e_wait_for_socket() {  # pid socket name log
 
 # The countdown in-process on the Wayland compositor started above (test
 # clock, recorded shell), at scale 1 and 2; prints Qt's own view of the
-# window state beside it.
+# window state beside it. E2E_WAYLAND_TESTS names other test functions of
+# the helper to run instead.
 e2e_wayland_countdown() {  # helper-folder compositor [command prefix...]
     local helpers=$1 compositor=$2 scale log
     shift 2
     for scale in 1 2; do
         log="$E2E_ROOT/countdown-$scale.log"
-        QT_QPA_PLATFORM=wayland QT_SCALE_FACTOR=$scale "$@" "$helpers/wayland_countdown" >"$log" 2>&1 ||
+        QT_QPA_PLATFORM=wayland QT_SCALE_FACTOR=$scale "$@" "$helpers/wayland_countdown" \
+            ${E2E_WAYLAND_TESTS:-countdownThenOneLaunch} >"$log" 2>&1 ||
             { cat "$log" >&2; fail "the countdown under $compositor at scale $scale"; }
         sed -n "s/.*\(Qt's own window state.*\)/-- scale $scale: \1/p" "$log"
     done

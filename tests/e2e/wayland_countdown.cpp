@@ -5,10 +5,14 @@
 // itself, keep it through the compositor's late frames, and launch once.
 // Where the compositor never minimises (sway), RUNBELL_COMPOSITOR_MINIMISES=0:
 // the window stays a live one, its caption and labels ticking, and launches
-// once. Run by the test_wayland*.sh scripts with QT_QPA_PLATFORM=wayland.
+// once. Under the nested compositor of test_wayland_titlebar.sh a pointer
+// presses the minimise button of the title bar Qt draws instead, with the
+// same outcome. Run by the test_wayland*.sh scripts with
+// QT_QPA_PLATFORM=wayland.
 
 #include "testmain.h"
 
+#include "e2e/wayland_pointer.h"
 #include "forms/application.h"
 #include "forms/minimisedstate.h"
 #include "schedule/clock.h"
@@ -58,7 +62,20 @@ private slots:
         LaunchSchedule.kidcal = QStringLiteral("0");
     }
 
-    void countdownThenOneLaunch()
+    // The window minimises itself half a second after it opened.
+    void countdownThenOneLaunch() { countdown(false); }
+
+    // The user minimises the window from the title bar Qt draws before the
+    // window would minimise itself (its own request is held back).
+    void titleBarMinimiseThenOneLaunch()
+    {
+        if (!pointer.available())
+            QSKIP("needs the nested compositor of test_wayland_titlebar.sh");
+        countdown(true);
+    }
+
+private:
+    void countdown(bool byTitleBar)
     {
         // As ShowCountdownWindow does, with the window's surface made before
         // it is shown, so that the test hears of the request first.
@@ -68,8 +85,17 @@ private slots:
         // A second passes as the window asks to be minimised: a tick that
         // still took it for a window in view would show the new second.
         Captions captions(box, [this] { clock = clock.addSecs(1); });
+        if (byTitleBar)
+            box->findChild<QTimer *>(QStringLiteral("Timer2"))->stop();
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box));
+        if (byTitleBar) {
+            QTRY_VERIFY_WITH_TIMEOUT(box->windowTitle().startsWith(QStringLiteral("現在 ")), 10000);
+            QVERIFY(pointer.locate(box, NestedScreenMiddle));
+            QVERIFY(!captions.requested);
+            QVERIFY(pointer.clickTitleBar(box, WaylandPointer::MinimiseFromRight,
+                                          WaylandPointer::ButtonsFromTop));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(captions.requested, 10000);
         QTRY_VERIFY(!captions.firstTurn.isEmpty());
         QTRY_VERIFY(!captions.afterRequest.isEmpty());
@@ -98,7 +124,10 @@ private slots:
         QCOMPARE(launches.size(), 1);
     }
 
-private:
+    // The middle of the nested compositor's screen (800 x 600).
+    static constexpr QPoint NestedScreenMiddle{400, 300};
+    WaylandPointer pointer;
+
     // The captions the window sets before and after it asks to be
     // minimised, and the one it shows when the event loop first comes round
     // after the request.
