@@ -17,6 +17,7 @@
 #include "schedule/shell.h"
 #include "support/fakeshell.h"
 #include "support/manualclock.h"
+#include "support/schedules.h"
 #include "windows/rnblbox.h"
 
 #include <QPointer>
@@ -32,14 +33,7 @@ const QDate LaunchDay(2031, 5, 6);
 
 LaunchScheduleRecord scheduleOf(const QString &file, const QString &options, const QString &time)
 {
-    const QTime at = QTime::fromString(time, QStringLiteral("HH:mm"));
-    LaunchScheduleRecord schedule;
-    schedule.kiddate = DateOf(LaunchDay);
-    schedule.kidtime = TimeOfDay(at.hour(), at.minute());
-    schedule.kidFILE = file;
-    schedule.kidopt = options;
-    schedule.kidcal = QStringLiteral("0");
-    return schedule;
+    return ScheduleAt(LaunchDay, QTime::fromString(time, QStringLiteral("HH:mm")), file, options);
 }
 
 int childMain(int argc, char **argv)

@@ -12,6 +12,7 @@
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 #include "support/manualclock.h"
+#include "support/schedules.h"
 #include "windows/rnblbox.h"
 
 #include <QMessageBox>
@@ -176,11 +177,8 @@ private slots:
         pump.start(20);
 
         clock = QDateTime(QDate(2024, 3, 15), QTime(7, 29, 59, 500));
-        LaunchSchedule.kiddate = DateOf(QDate(2024, 3, 15));
-        LaunchSchedule.kidtime = TimeOfDay(7, 30);
-        LaunchSchedule.kidFILE = dir + QStringLiteral("/消えた tool");
-        LaunchSchedule.kidopt = QStringLiteral("-a");
-        LaunchSchedule.kidcal = QStringLiteral("0");
+        LaunchSchedule = ScheduleAt(QDate(2024, 3, 15), QTime(7, 30), dir + QStringLiteral("/消えた tool"),
+                                    QStringLiteral("-a"));
         QPointer<QWidget> box = ShowCountdownWindow(LaunchSchedule, services);
         QVERIFY(box);
         QTest::qWait(100);

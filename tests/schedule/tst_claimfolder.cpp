@@ -14,6 +14,7 @@
 
 #include "schedule/host/claimfolder.h"
 #include "schedule/launchclaim.h"
+#include "support/schedules.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,13 +28,7 @@ namespace {
 
 LaunchScheduleRecord scheduleOf(const QString &file, const QString &time)
 {
-    const QTime at = QTime::fromString(time, QStringLiteral("HH:mm"));
-    LaunchScheduleRecord schedule;
-    schedule.kiddate = DateOf(QDate(2031, 5, 6));
-    schedule.kidtime = TimeOfDay(at.hour(), at.minute());
-    schedule.kidFILE = file;
-    schedule.kidcal = QStringLiteral("0");
-    return schedule;
+    return ScheduleAt(QDate(2031, 5, 6), QTime::fromString(time, QStringLiteral("HH:mm")), file);
 }
 
 int claimMain(const QStringList &args)

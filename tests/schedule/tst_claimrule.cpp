@@ -3,6 +3,7 @@
 #include "testmain.h"
 
 #include "schedule/launchclaim.h"
+#include "support/schedules.h"
 
 class TestLaunchClaimRule : public QObject
 {
@@ -10,13 +11,8 @@ class TestLaunchClaimRule : public QObject
 
     static LaunchScheduleRecord base()
     {
-        LaunchScheduleRecord schedule;
-        schedule.kiddate = DateOf(QDate(2031, 5, 6));
-        schedule.kidtime = TimeOfDay(7, 30);
-        schedule.kidFILE = QStringLiteral("/opt/tool");
-        schedule.kidopt = QStringLiteral("a b");
-        schedule.kidcal = QStringLiteral("0");
-        return schedule;
+        return ScheduleAt(QDate(2031, 5, 6), QTime(7, 30), QStringLiteral("/opt/tool"),
+                          QStringLiteral("a b"));
     }
 
 private slots:

@@ -18,6 +18,7 @@
 #include "store/startup.h"
 #include "support/fakeshell.h"
 #include "support/manualclock.h"
+#include "support/schedules.h"
 #include "windows/rnblbox.h"
 
 #include <QElapsedTimer>
@@ -147,11 +148,7 @@ class TestRnblbox : public QObject
     }
     void setSchedule(QDate day, QTime time, const QString &file, const QString &opt)
     {
-        LaunchSchedule.kiddate = DateOf(day);
-        LaunchSchedule.kidtime = TimeOfDay(time.hour(), time.minute(), time.second());
-        LaunchSchedule.kidFILE = file;
-        LaunchSchedule.kidopt = opt;
-        LaunchSchedule.kidcal = QStringLiteral("0");
+        LaunchSchedule = ScheduleAt(day, time, file, opt);
     }
 
     // The countdown opened a moment before its mark and ticked to it; each

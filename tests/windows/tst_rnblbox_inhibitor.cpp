@@ -12,6 +12,7 @@
 #include "schedule/shell.h"
 #include "support/fakeshell.h"
 #include "support/manualclock.h"
+#include "support/schedules.h"
 #include "windows/rnblbox.h"
 
 #include <QMessageBox>
@@ -79,11 +80,7 @@ private slots:
         testenv::forgetLaunchClaims();
         log.clear();
         clock = QDateTime(QDate(2024, 3, 15), QTime(7, 29, 50));
-        LaunchSchedule.kiddate = DateOf(QDate(2024, 3, 15));
-        LaunchSchedule.kidtime = TimeOfDay(7, 30, 0);
-        LaunchSchedule.kidFILE = QStringLiteral("/srv/jobs/backup.sh");
-        LaunchSchedule.kidopt = QString();
-        LaunchSchedule.kidcal = QStringLiteral("0");
+        LaunchSchedule = ScheduleAt(QDate(2024, 3, 15), QTime(7, 30), QStringLiteral("/srv/jobs/backup.sh"));
     }
 
     void cleanup()
