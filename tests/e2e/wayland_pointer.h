@@ -32,10 +32,9 @@ public:
         QTest::qWait(300);
         felt = QPointF(-1, -1);
         window->installEventFilter(this);
-        moveTo(screenPoint);
-        QTest::qWaitFor([this] { return felt.x() >= 0; }, 2000);
+        const bool entered = moveTo(screenPoint) && QTest::qWaitFor([this] { return felt.x() >= 0; }, 2000);
         window->removeEventFilter(this);
-        if (felt.x() < 0)
+        if (!entered)
             return false;
         clientOrigin = screenPoint - (felt * window->devicePixelRatio()).toPoint();
         return true;
@@ -86,7 +85,11 @@ private:
     {
         QProcess run;
         run.start(QStringLiteral("xdotool"), arguments);
-        QTest::qWaitFor([&run] { return run.state() == QProcess::NotRunning; }, 5000);
+        if (!QTest::qWaitFor([&run] { return run.state() == QProcess::NotRunning; }, 5000)) {
+            run.kill();
+            run.waitForFinished();
+            return false;
+        }
         return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
     }
 
