@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -182,7 +183,13 @@ bool survivesItsStart(pid_t pid)
 
 void YieldToStartedProgram()
 {
-    // The lowest priority: what is left for RUNBELL to do waits for a free
-    // processor; the started program, spawned before this, keeps its own.
-    setpriority(PRIO_PROCESS, 0, 19);
+    // The idle class: what is left for RUNBELL to do (closing its window,
+    // ending) runs only when nothing else wants a processor, so on a busy
+    // machine the started program, spawned before this in the normal class,
+    // gets one first. The lowest priority where the class is refused.
+    // make bench, both cores busy: about +3 ms over the floor against +9 ms
+    // at the lowest priority.
+    sched_param none{};
+    if (sched_setscheduler(0, SCHED_IDLE, &none) != 0)
+        setpriority(PRIO_PROCESS, 0, 19);
 }
