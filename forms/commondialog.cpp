@@ -32,12 +32,6 @@ public:
     }
 };
 
-CommonDialog::Hook &hook()
-{
-    static CommonDialog::Hook h;
-    return h;
-}
-
 CommonDialog::Answer showRealDialog(QWidget *owner, int flags)
 {
     QFileDialog dialog(owner);
@@ -56,16 +50,11 @@ CommonDialog::Answer showRealDialog(QWidget *owner, int flags)
 
 }  // namespace
 
-void CommonDialog::setHook(Hook h)
-{
-    hook() = std::move(h);
-}
-
 bool CommonDialog::ShowOpen(QWidget *owner)
 {
     chosenPath.clear();
     chosenTitle.clear();
-    const Answer answer = hook() ? hook()(owner, dialogFlags) : showRealDialog(owner, dialogFlags);
+    const Answer answer = chooser ? chooser(owner, dialogFlags) : showRealDialog(owner, dialogFlags);
     if (!answer.shown)
         return false;
     if (answer.path.isEmpty())

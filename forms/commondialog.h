@@ -5,17 +5,21 @@
 // Shown modal with the dialog's own defaults: no filter, no title, no start
 // folder; Qt's Japanese translation names them ("開く", "すべてのファイル (*)"),
 // and the file list's dates and sizes are written in Japanese too. Afterwards fileName() is the chosen file's
-// full path and fileTitle() its name without the folder; both are empty when the user cancelled. Tests
-// replace the dialog with a hook, since a real dialog waits for a person.
+// full path and fileTitle() its name without the folder; both are empty when the user cancelled. A
+// window keeps it as a named child, as it keeps its other controls.
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
 class QWidget;
 
-class CommonDialog
+class CommonDialog : public QObject
 {
+    Q_OBJECT
 public:
+    using QObject::QObject;
+
     // Dialog options as one flags value. Qt's dialog has no read-only check
     // box, so there is no flag to hide one.
     static constexpr int PathMustExist = 0x800;
@@ -36,11 +40,13 @@ public:
         bool shown = true;
         QString path;
     };
-    using Hook = std::function<Answer(QWidget *owner, int flags)>;
-    // Replaces every dialog of the program; an empty hook restores the real one.
-    static void setHook(Hook hook);
+    // What asks the user: Qt's file dialog unless another is set (a test's
+    // stand-in, since a real dialog waits for a person).
+    using Chooser = std::function<Answer(QWidget *owner, int flags)>;
+    void setChooser(Chooser chooser) { this->chooser = std::move(chooser); }
 
 private:
+    Chooser chooser;  // empty: Qt's file dialog
     int dialogFlags = 0;
     QString chosenPath;
     QString chosenTitle;

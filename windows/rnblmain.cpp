@@ -65,7 +65,8 @@ RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, const Services &services, QWi
     // A right click on the surface opens the file menu; no other context menu.
     surface->setContextMenuPolicy(Qt::PreventContextMenu);
     setCentralWidget(surface);
-    CommonDialog1 = std::make_unique<CommonDialog>();
+    CommonDialog1 = new CommonDialog(this);
+    CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
 
     buildControls();
     buildMenus();
@@ -81,8 +82,6 @@ RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, const Services &services, QWi
 }
 
 // Here, where the dialog's type is complete.
-RNBLMAIN::~RNBLMAIN() = default;
-
 void RNBLMAIN::wireEvents()
 {
     connect(Timer1, &WallClockTicker::timeout, this, &RNBLMAIN::Timer1_Timer);

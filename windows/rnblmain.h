@@ -18,8 +18,6 @@
 
 #include <QMainWindow>
 
-#include <memory>
-
 class CommonDialog;
 class MaskEdBox;
 class MonthCalendar;
@@ -38,7 +36,6 @@ public:
     // The window edits the one schedule of the program, which outlives it,
     // and reads the clock it is handed.
     RNBLMAIN(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr);
-    ~RNBLMAIN() override;
 
     // Load and clock (rnblmain.cpp).
     void Form_Load();
@@ -122,7 +119,7 @@ private:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     WallClockTicker *Timer1 = nullptr;
-    std::unique_ptr<CommonDialog> CommonDialog1;  // not a widget: owned here, not by a parent
+    CommonDialog *CommonDialog1 = nullptr;
 
     QMenu *MNUFILE = nullptr;
     QMenu *MNUHELP = nullptr;

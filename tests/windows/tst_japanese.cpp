@@ -52,7 +52,6 @@ private slots:
 
     void fileDialogSpeaksJapanese()
     {
-        CommonDialog::setHook({});
         DialogTexts seen;
         bool found = false;
         QTimer::singleShot(0, [&] {

@@ -57,13 +57,19 @@ class TestMainCommands : public QObject
     }
 
 private slots:
-    void initTestCase()
+    void initTestCase() { setUpOnce(); }
+    // The main window, its file dialog answering from dialogAnswers.
+    RNBLMAIN *openMainAnswering()
     {
-        setUpOnce();
-        CommonDialog::setHook([this](QWidget *, int flags) {
-            dialogFlags << flags;
-            return dialogAnswers.isEmpty() ? CommonDialog::Answer{} : dialogAnswers.takeFirst();
-        });
+        RNBLMAIN *main = openMain(LaunchSchedule);
+        if (main) {
+            main->findChild<CommonDialog *>(QStringLiteral("CommonDialog1"))
+                ->setChooser([this](QWidget *, int flags) {
+                    dialogFlags << flags;
+                    return dialogAnswers.isEmpty() ? CommonDialog::Answer{} : dialogAnswers.takeFirst();
+                });
+        }
+        return main;
     }
     void init()
     {
@@ -100,7 +106,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, messages);
         writeStore({"2025/06/15", "12:00:00", "", "1", file});
-        w = openMain(LaunchSchedule);
+        w = openMainAnswering();
         QVERIFY(w);
         typeInto(box(w, 4), hour);
         typeInto(box(w, 5), minute);
@@ -129,7 +135,7 @@ private slots:
     void acceptedStartHandsOverToTheCountdown()
     {
         writeStore({"2025/06/15", "12:00:00", "", "0", "/bin/true"});
-        w = openMain(LaunchSchedule);
+        w = openMainAnswering();
         QVERIFY(w);
         typeInto(box(w, 4), "10");
         typeInto(box(w, 5), "21");
@@ -147,7 +153,7 @@ private slots:
         // 29 February 2000 on the window; "00" launches in 2100, a common year.
         writeStore({"2000/02/29", "12:00:00", "old", "1", "/bin/true"});
         const QByteArray before = storeBytes();
-        w = openMain(LaunchSchedule);
+        w = openMainAnswering();
         QVERIFY(w);
         QTest::keyClicks(child<QLineEdit>(w, "Text1"), " new");
         const DateTime kiddate = LaunchSchedule.kiddate;
@@ -167,7 +173,7 @@ private slots:
     void fileChoiceAndItsCancel()
     {
         writeStore({"2025/06/15", "12:00:00", "", "0", "/old/tool.sh"});
-        w = openMain(LaunchSchedule);
+        w = openMainAnswering();
         QVERIFY(w);
         auto *text2 = child<QLineEdit>(w, "Text2");
         QCOMPARE(text2->text(), QString("tool.sh"));
@@ -204,7 +210,7 @@ private slots:
         ::close(fd);
         const QString shown = folder.path() + QStringLiteral("/tool") + QChar(0xFFFD);
 
-        w = openMain(LaunchSchedule);
+        w = openMainAnswering();
         QVERIFY(w);
         MessageAnswerer answerer({QMessageBox::Ok});
         dialogAnswers = {CommonDialog::Answer{true, shown}};
@@ -230,7 +236,7 @@ private slots:
     void clearAsksThenReloadsFromTheDefaults()
     {
         writeStore({"2025/07/04", "8:05:00", "opt", "1", "/bin/true"});
-        w = openMain(LaunchSchedule);
+        w = openMainAnswering();
         QVERIFY(w);
         QVERIFY(child<QRadioButton>(w, "Option4")->isChecked());
         const QByteArray before = storeBytes();
