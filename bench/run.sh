@@ -252,7 +252,8 @@ launch_file() {  # run-folder kind
 # One run of the real program from its start to the launch, $1 seconds ahead,
 # its lateness sampled as figure $2, the launch file of kind $3 (a program
 # unless given). The floor launches one whole second later, once RUNBELL has
-# ended, so that the two never compete for the CPU.
+# ended, so that the two never compete for the CPU, and the floor that gives
+# the probe a session of its own (as RUNBELL does) a second after that.
 launch_run() {  # lead figure [kind]
     local run
     run=$(mktemp -d "$ROOT/run.XXXX")
@@ -269,6 +270,8 @@ launch_run() {  # lead figure [kind]
     PIDS+=($pid)
     "$tools/runbell-floor-launch" "$((due + 1))" "$tools/runbell-probe" "$run/floor" &
     PIDS+=($!)
+    "$tools/runbell-floor-launch" "$((due + 2))" "$tools/runbell-probe" "$run/sessionfloor" session &
+    PIDS+=($!)
     start_timer || return 1
     [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
 
@@ -278,16 +281,18 @@ launch_run() {  # lead figure [kind]
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null && { say "RUNBELL still runs after the launch moment"; kill "$pid"; return 1; }
-    for i in $(seq 30); do [ -s "$run/floor" ] && break; sleep 0.1; done
+    for i in $(seq 40); do [ -s "$run/floor" ] && [ -s "$run/sessionfloor" ] && break; sleep 0.1; done
     [ -s "$run/launched" ] || { say "the probe was not launched"; return 1; }
     [ "$(wc -l <"$run/launched")" -eq 1 ] || { say "the probe was launched more than once"; return 1; }
-    [ -s "$run/floor" ] || { say "the floor did not launch"; return 1; }
-    local late floor_late
+    [ -s "$run/floor" ] && [ -s "$run/sessionfloor" ] || { say "a floor did not launch"; return 1; }
+    local late floor_late session_late
     late=$(ms_after "$(cat "$run/launched")" "$due")
     floor_late=$(ms_after "$(cat "$run/floor")" "$((due + 1))")
+    session_late=$(ms_after "$(cat "$run/sessionfloor")" "$((due + 2))")
     sample "$2" runbell "$late"
     sample "$2" floor "$floor_late"
-    say "launch (${3:-program}): ${late} ms after the moment (floor ${floor_late} ms)"
+    sample "$2" sessionfloor "$session_late"
+    say "launch (${3:-program}): ${late} ms after the moment (floor ${floor_late} ms, in a session of its own ${session_late} ms)"
 }
 
 # A failed run is tried once more, with more room before the launch moment
@@ -396,8 +401,9 @@ function stats(fig, side, out,    n, i, l) {
 }
 # kind "excess": median <= floor median + a, max <= floor max + b, over at
 # least n runs; "ratio": median / floor median <= a; "every": max <= a.
-function row(fig, label, unit, goal, kind, a_, b_, n_,    a, f, versus, met) {
-    stats(fig, "runbell", a); stats(fig, "floor", f)
+# The floor is the "floor" side unless `side` names another.
+function row(fig, label, unit, goal, kind, a_, b_, n_, side,    a, f, versus, met) {
+    stats(fig, "runbell", a); stats(fig, side ? side : "floor", f)
     if (!a["n"]) { printf "%-34s %s\n", label, "no successful run"; return }
     if (kind == "excess") {
         versus = f["n"] ? sprintf("%+.2f/%+.2f", a["med"] - f["med"], a["max"] - f["max"]) : "-"
@@ -416,6 +422,12 @@ END {
     row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1)
     row("doclateness", "  a document", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
     row("launcherlateness", "  a launcher", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
+    # The same launches against a floor whose probe gets a session of its
+    # own, as everything RUNBELL starts does.
+    row("lateness", "lateness, session floor", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7, "sessionfloor")
+    row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1, "sessionfloor")
+    row("doclateness", "  a document", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5, "sessionfloor")
+    row("launcherlateness", "  a launcher", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5, "sessionfloor")
     row("idleicon", "countdown idle CPU, " idle " s", "ms", "x1.2 of the icon-only window", "ratio", 1.2)
     row("idle", "  beside a 200 ms label timer", "ms", "-", "none", 1e18)
     row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)
