@@ -81,7 +81,6 @@ RNBLMAIN::RNBLMAIN(LaunchScheduleRecord &schedule, const Services &services, QWi
     forms::setUpWindow(this, 7425, 4320, kind);
 }
 
-// Here, where the dialog's type is complete.
 void RNBLMAIN::wireEvents()
 {
     connect(Timer1, &WallClockTicker::timeout, this, &RNBLMAIN::Timer1_Timer);

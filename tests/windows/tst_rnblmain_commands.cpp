@@ -47,17 +47,6 @@ class TestMainCommands : public QObject
                 return top;
         return nullptr;
     }
-    // Opens the popup menu on the surface and clicks one of its entries.
-    void choosePopupEntry(int index)
-    {
-        QTest::mouseClick(w->centralWidget(), Qt::RightButton, {}, QPoint(100, forms::twipsToPixels(4100)));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(index)).center());
-    }
-
-private slots:
-    void initTestCase() { setUpOnce(); }
     // The main window, its file dialog answering from dialogAnswers.
     RNBLMAIN *openMainAnswering()
     {
@@ -71,6 +60,17 @@ private slots:
         }
         return main;
     }
+    // Opens the popup menu on the surface and clicks one of its entries.
+    void choosePopupEntry(int index)
+    {
+        QTest::mouseClick(w->centralWidget(), Qt::RightButton, {}, QPoint(100, forms::twipsToPixels(4100)));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(index)).center());
+    }
+
+private slots:
+    void initTestCase() { setUpOnce(); }
     void init()
     {
         setNow(at(2025, 6, 15, 10, 20, 30));
