@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     LaunchScheduleRecord LaunchSchedule;
     // The machine's clock and timers, which every window reads.
     SystemClock clock;
-    HostLaunchShell shell;
+    // The start made ready a moment ahead, by the starter installed with us.
+    HostLaunchShell shell(LaunchStarterOf(QCoreApplication::applicationDirPath()));
     const Services services{clock, shell};
     ShowSplashWindow(LaunchSchedule, services);
     return app.exec();

@@ -54,6 +54,7 @@ done
 # --- contents: exactly these files, nothing built for the tests ---
 dpkg-deb -x "$deb" "$tmp/root"
 expected=(usr/bin/runbell
+          usr/libexec/runbell/runbell-starter
           usr/share/applications/runbell.desktop
           "usr/share/metainfo/$appid.metainfo.xml"
           usr/share/doc/runbell/copyright
@@ -72,20 +73,24 @@ fi
 bin="$tmp/root/usr/bin/runbell"
 [ -x "$bin" ] || fail "usr/bin/runbell is not executable"
 file -b "$bin" | grep -q '^ELF' || fail "usr/bin/runbell is not an ELF program"
-# Every library the program asks for by name must come from a package in Depends.
-while read -r soname; do
-  # The dynamic loader is listed by its path alone ("/lib64/ld-linux-x86-64.so.2 (0x…)").
-  path=$(ldd "$bin" | awk -v n="$soname" '$1 == n { print $3; exit } $1 ~ ("/" n "$") { print $1; exit }')
-  [ -n "$path" ] || { fail "library $soname not found on this machine"; continue; }
-  owner=""
-  for p in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
-    owner=$(dpkg -S "$p" 2>/dev/null | head -n1 | cut -d: -f1) && [ -n "$owner" ] && break
-  done
-  [ -n "$owner" ] || { fail "no package owns $path"; continue; }
-  found=no
-  for e in "${entries[@]}"; do [ "${e%% *}" = "$owner" ] && found=yes; done
-  [ $found = yes ] || fail "$soname comes from $owner, which Depends does not name"
-done < <(objdump -p "$bin" | awk '$1 == "NEEDED" { print $2 }')
+starter="$tmp/root/usr/libexec/runbell/runbell-starter"
+[ -x "$starter" ] || fail "usr/libexec/runbell/runbell-starter is not executable"
+# Every library the programs ask for by name must come from a package in Depends.
+for program in "$bin" "$starter"; do
+  while read -r soname; do
+    # The dynamic loader is listed by its path alone ("/lib64/ld-linux-x86-64.so.2 (0x…)").
+    path=$(ldd "$program" | awk -v n="$soname" '$1 == n { print $3; exit } $1 ~ ("/" n "$") { print $1; exit }')
+    [ -n "$path" ] || { fail "library $soname not found on this machine"; continue; }
+    owner=""
+    for p in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
+      owner=$(dpkg -S "$p" 2>/dev/null | head -n1 | cut -d: -f1) && [ -n "$owner" ] && break
+    done
+    [ -n "$owner" ] || { fail "no package owns $path"; continue; }
+    found=no
+    for e in "${entries[@]}"; do [ "${e%% *}" = "$owner" ] && found=yes; done
+    [ $found = yes ] || fail "$soname comes from $owner, which Depends does not name"
+  done < <(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+done
 
 # --- desktop entry: valid, and its Exec and Icon resolve inside the package ---
 desktop="$tmp/root/usr/share/applications/runbell.desktop"

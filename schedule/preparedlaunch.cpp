@@ -3,7 +3,7 @@
 
 LaunchPlan HostLaunchShell::plan(const LaunchScheduleRecord &schedule)
 {
-    return PrepareLaunch(schedule);
+    return PrepareLaunch(schedule, starter);
 }
 
 LaunchResult HostLaunchShell::start(const LaunchScheduleRecord &schedule, WindowHandle owner,

@@ -27,14 +27,19 @@ public:
                                const LaunchPlan &plan) = 0;
 };
 
-// The host's own request. It holds nothing, so one serves every window.
+// The host's own request, with the start made ready ahead by `starter`
+// (runbell-starter's path) where there is one.
 class HostLaunchShell : public LaunchShell
 {
 public:
+    explicit HostLaunchShell(const QString &starter = QString()) : starter(starter) { }
     LaunchPlan plan(const LaunchScheduleRecord &schedule) override;
     LaunchResult start(const LaunchScheduleRecord &schedule, WindowHandle owner,
                        const LaunchPlan &plan) override;
     static HostLaunchShell &instance();
+
+private:
+    const QString starter;
 };
 
 class PreparedLaunch

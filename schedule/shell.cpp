@@ -10,9 +10,10 @@ LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owne
     return ShellOpen(schedule.kidFILE, schedule.kidopt, owner);
 }
 
-LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule)
+LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule, const QString &starter)
 {
-    return LaunchPlan{schedule.kidFILE, schedule.kidopt, PlanOpen(schedule.kidFILE, schedule.kidopt)};
+    return LaunchPlan{schedule.kidFILE, schedule.kidopt,
+                      PlanOpen(schedule.kidFILE, schedule.kidopt, starter)};
 }
 
 LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &plan)

@@ -19,7 +19,8 @@ struct LaunchPlan {
     QString options;
     std::shared_ptr<const OpenPlan> open;
 };
-LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule);
+// With `starter` (runbell-starter's path) the start itself is made ready.
+LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule, const QString &starter = QString());
 // The same request as above, through a plan made for this file and option
 // text; a plan made for others is set aside and the request made afresh.
 LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &plan);

@@ -36,6 +36,8 @@ struct DesktopStart {
     QByteArray program;
     std::vector<QByteArray> argv;
     QByteArray folder;
+    // The command made ready to start; null when there is none to start it.
+    std::shared_ptr<ReadyStart> ready;
     DesktopStart() = default;
     DesktopStart(const DesktopStart &) = delete;
     DesktopStart &operator=(const DesktopStart &) = delete;
@@ -72,7 +74,7 @@ Started launchWatched(GDesktopAppInfo *application, GList *uris)
     if (!launched)
         result =
             g_error_matches(error, G_SPAWN_ERROR, G_SPAWN_ERROR_TOO_BIG) ? Started::TooLong : Started::Failed;
-    else if (pid > 0 && !survivesItsStart(pid))
+    else if (pid > 0 && !survivesItsStart(reapWhenEnded(pid)))
         result = Started::Failed;
     if (error)
         g_error_free(error);
@@ -245,9 +247,11 @@ QByteArray execLine(GDesktopAppInfo *application, const QByteArray &file, const 
     return line;
 }
 
-// The application's command, built ahead; false when it needs the desktop's
-// own start (a terminal, D-Bus activation) or cannot be built.
-bool buildCommand(DesktopStart *start, const QByteArray &file, const QByteArray &entry)
+// The application's command, built ahead and made ready with `starter`;
+// false when it needs the desktop's own start (a terminal, D-Bus activation)
+// or cannot be built.
+bool buildCommand(DesktopStart *start, const QByteArray &file, const QByteArray &entry,
+                  const QByteArray &starter)
 {
     GDesktopAppInfo *application = start->application;
     if (g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_TERMINAL)
@@ -266,6 +270,7 @@ bool buildCommand(DesktopStart *start, const QByteArray &file, const QByteArray 
         for (gint i = 0; i < count; ++i)
             start->argv.emplace_back(argv[i]);
         start->folder = entryString(application, G_KEY_FILE_DESKTOP_KEY_PATH);
+        start->ready = readyStart(starter, start->program, start->argv, start->folder);
     }
     g_free(program);
     g_strfreev(argv);
@@ -275,7 +280,7 @@ bool buildCommand(DesktopStart *start, const QByteArray &file, const QByteArray 
 }  // namespace
 
 std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByteArray &path,
-                                                 const QString &options)
+                                                 const QString &options, const QByteArray &starter)
 {
     // What file managers start as a trusted launcher: the execute bit on a
     // desktop entry of an application. Anything else named *.desktop stays a
@@ -301,7 +306,7 @@ std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByt
         if (!start->application)
             start->refusal = programFailed();
         else
-            buildCommand(start.get(), QByteArray(), path);
+            buildCommand(start.get(), QByteArray(), path, starter);
     }
     g_key_file_unref(entry);
     return start;
@@ -310,7 +315,8 @@ std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByt
 // The desktop's own association decides, as its file manager would. The
 // option text is not applied to documents: the application decides how it
 // opens the file.
-std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByteArray &path)
+std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByteArray &path,
+                                                 const QByteArray &starter)
 {
     auto start = std::make_shared<DesktopStart>();
     start->name = name;
@@ -326,7 +332,8 @@ std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByt
         g_free(uri);
         gchar *local = g_file_get_path(file);
         const char *own = g_desktop_app_info_get_filename(start->application);
-        buildCommand(start.get(), local ? QByteArray(local) : path, own ? QByteArray(own) : QByteArray());
+        buildCommand(start.get(), local ? QByteArray(local) : path, own ? QByteArray(own) : QByteArray(),
+                     starter);
         g_free(local);
     } else {
         if (application)
@@ -348,7 +355,7 @@ LaunchResult startPlanned(const DesktopStart &start)
         return cannotOpen(start.name, gone);
     GList uris = {const_cast<char *>(start.uri.constData()), nullptr, nullptr};
     const Started started = !start.program.isEmpty()
-        ? spawnWatched(start.program, start.argv, start.folder)
+        ? spawnWatched(start.program, start.argv, start.folder, start.ready.get())
         : launchWatched(start.application, start.uri.isEmpty() ? nullptr : &uris);
     if (started == Started::Yes)
         return LaunchResult{true, QString()};

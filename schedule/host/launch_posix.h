@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -47,18 +48,52 @@ inline QString optionsTooLong()
 // What a start came to.
 enum class Started { Yes, TooLong, Failed };
 
-// Starts a program directly with its arguments; see spawn_posix.cpp.
-Started spawnDetached(const QByteArray &program, const QStringList &arguments);
+// How a started process ended, once it has: its wait status, or no value
+// when it was not ours to wait for.
+using Ending = std::shared_future<std::optional<int>>;
+
+// Waits for the process on a thread of its own, so that it never lingers as
+// a zombie, and tells how it ended.
+Ending reapWhenEnded(pid_t pid);
+
+// A start made ready a moment ahead of the launch: runbell-starter, already
+// running in the session, folder and descriptors the program is to have,
+// waits for the word to become the program. Dropped unused, it ends without
+// a start.
+struct ReadyStart {
+    ReadyStart() = default;
+    ReadyStart(const ReadyStart &) = delete;
+    ReadyStart &operator=(const ReadyStart &) = delete;
+    ~ReadyStart();
+    // Gives the word, once, and says what came of the exec; no value when
+    // the starter never got to it, and the caller starts the program itself.
+    std::optional<Started> go();
+    int channel = -1;
+    Ending ending;  // the starter's, and then the program's
+};
+
+// Starts `starter` ready to become `program` with `argv` (its name first) in
+// `folder`; null when there is no starter or it cannot be started.
+std::shared_ptr<ReadyStart> readyStart(const QByteArray &starter, const QByteArray &program,
+                                       const std::vector<QByteArray> &argv, const QByteArray &folder);
+
+// A program's path and its arguments as the program gets them, its path first.
+std::vector<QByteArray> programArgv(const QByteArray &program, const QStringList &arguments);
+
+// Starts a program directly with its arguments, through `ready` when it is
+// given and still waits; see spawn_posix.cpp.
+Started spawnDetached(const QByteArray &program, const QStringList &arguments, ReadyStart *ready);
 
 // Starts a desktop application's command, `program` (a full path) with
-// `argv` (its name first), in `folder` when one is given, and watches its
-// first moments: Failed as well when it ended with a failure then.
-Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv,
-                     const QByteArray &folder);
+// `argv` (its name first), in `folder` when one is given, through `ready` as
+// above, and watches its first moments: Failed as well when it ended with a
+// failure then.
+Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv, const QByteArray &folder,
+                     ReadyStart *ready);
 
 // False when the process ended with a failure within its first moments;
 // whatever still runs then is left to run and reaped when it ends.
-bool survivesItsStart(pid_t pid);
+bool survivesItsStart(const Ending &ending);
 
 // Run in a started child before it executes its program: a session of its
 // own, descriptors 0 to 2 open (on /dev/null where RUNBELL has none to give),
@@ -78,10 +113,11 @@ struct DesktopStart;
 // the option text's arguments after its own; null when the file is no
 // launcher, and so a document or a program.
 std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByteArray &path,
-                                                 const QString &options);
+                                                 const QString &options, const QByteArray &starter);
 
 // A document with the desktop's default application for its type.
-std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByteArray &path);
+std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByteArray &path,
+                                                 const QByteArray &starter);
 
 // Starts what was planned; all that is left for the launch moment.
 LaunchResult startPlanned(const DesktopStart &start);

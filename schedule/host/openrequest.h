@@ -26,9 +26,17 @@ struct LaunchResult {
 // The open request in two steps: what it will do with the file, worked out
 // ahead (what the file is, its arguments, its application), then doing it,
 // which is all that is left at the launch moment.
+// `starter`, where the host has one, is the path of runbell-starter: the
+// plan then has the start itself made ready, and dropping the plan unused
+// gives it up. Without one the start is made at the launch.
 struct OpenPlan;  // each host's own
-std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options);
+std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options,
+                                         const QString &starter = QString());
 LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle owner);
+
+// runbell-starter as installed with the program in `programFolder`: beside
+// it, or in the package's libexec folder; empty where there is none.
+QString LaunchStarterOf(const QString &programFolder);
 
 // Gives up most of RUNBELL's claim on the processor once the file has been
 // started: on a busy machine the started program then runs ahead of what

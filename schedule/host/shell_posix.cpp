@@ -105,6 +105,8 @@ struct OpenPlan {
     QString fault;
     // A launcher's or a document's start; null for a program.
     std::shared_ptr<const DesktopStart> desktop;
+    // A program's start made ready; null when it starts at the launch itself.
+    std::shared_ptr<ReadyStart> ready;
 };
 
 namespace {
@@ -116,7 +118,7 @@ LaunchResult startProgram(const OpenPlan &plan)
     if (!plan.arguments)
         return cannotOpen(plan.file, plan.fault);
     // Never through a shell: every character of its arguments arrives as typed.
-    const Started started = spawnDetached(plan.path, *plan.arguments);
+    const Started started = spawnDetached(plan.path, *plan.arguments, plan.ready.get());
     if (started == Started::Yes)
         return LaunchResult{true, QString()};
     if (started == Started::TooLong)
@@ -176,7 +178,7 @@ bool IsExactFileName(const QString &path)
     return true;
 }
 
-std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options)
+std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options, const QString &starter)
 {
     auto plan = std::make_shared<OpenPlan>();
     plan->file = file;
@@ -190,15 +192,19 @@ std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &opt
         return plan;
     // A launcher before the first bytes: a desktop entry may begin with "#!"
     // as a comment.
-    plan->desktop = planLauncher(file, plan->path, options);
+    const QByteArray starterPath = QFile::encodeName(starter);
+    plan->desktop = planLauncher(file, plan->path, options, starterPath);
     if (plan->desktop)
         return plan;
     switch (contentOf(plan->path)) {
     case Content::Missing: plan->refusal = notFound(); break;
     case Content::Unreadable: plan->refusal = unreadable(); break;
     case Content::Program: plan->arguments = splitOptions(options, &plan->fault); break;
-    case Content::Document: plan->desktop = planDocument(file, plan->path); break;
+    case Content::Document: plan->desktop = planDocument(file, plan->path, starterPath); break;
     }
+    if (plan->arguments)
+        plan->ready =
+            readyStart(starterPath, plan->path, programArgv(plan->path, *plan->arguments), QByteArray());
     return plan;
 }
 

@@ -26,7 +26,7 @@ struct OpenPlan {
     QString options;
 };
 
-std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options)
+std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options, const QString &)
 {
     return std::make_shared<OpenPlan>(OpenPlan{file, options});
 }
@@ -50,3 +50,8 @@ void YieldToStartedProgram()
 }
 
 #endif
+
+QString LaunchStarterOf(const QString &)
+{
+    return QString();  // the shell's own request has nothing to make ready
+}

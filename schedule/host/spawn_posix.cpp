@@ -5,6 +5,8 @@
 
 #include "schedule/host/launch_posix.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,6 +18,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -84,12 +87,13 @@ namespace {
 // Starts `program` with `argv` (its name first) in a session of its own, in
 // `folder` when one is given, else RUNBELL's working folder, with RUNBELL's
 // environment and nothing else of ours: the three standard descriptors and
-// no other, no ignored or blocked signal. posix_spawn rather than a fork of
-// the whole process (QProcess::startDetached, GLib's spawn): that takes tens
-// of milliseconds, which the launch moment cannot spare. No search of PATH:
-// the path is the file itself. A failed exec is known here, at once.
+// no other, no ignored or blocked signal; `channel`, when there is one, as
+// descriptor 3 besides. posix_spawn rather than a fork of the whole process
+// (QProcess::startDetached, GLib's spawn): that takes tens of milliseconds,
+// which the launch moment cannot spare. No search of PATH: the path is the
+// file itself. A failed exec is known here, at once.
 Started spawnIn(const QByteArray &program, std::vector<QByteArray> argvBytes, const QByteArray &folder,
-                pid_t *pid)
+                pid_t *pid, int channel = -1)
 {
     std::vector<char *> argv;
     for (QByteArray &b : argvBytes)
@@ -102,7 +106,9 @@ Started spawnIn(const QByteArray &program, std::vector<QByteArray> argvBytes, co
     posix_spawn_file_actions_init(&actions);
     if (!folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (channel >= 0)
+        posix_spawn_file_actions_adddup2(&actions, channel, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, channel >= 0 ? 4 : 3);
     for (int fd = 0; fd <= 2; ++fd) {
         if (lostAtExec(fd))
             posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
@@ -127,27 +133,136 @@ Started spawnIn(const QByteArray &program, std::vector<QByteArray> argvBytes, co
     return error == 0 ? Started::Yes : Started::Failed;
 }
 
+// What an exec's error number means for the launch.
+Started startedAfter(int error)
+{
+    return error == E2BIG ? Started::TooLong : Started::Failed;
+}
+
 }  // namespace
 
-// A small thread waits for the program, so that it never lingers as a zombie
-// while RUNBELL still runs; once RUNBELL ends, init adopts it and it runs on.
-Started spawnDetached(const QByteArray &program, const QStringList &arguments)
+QString LaunchStarterOf(const QString &programFolder)
+{
+    const QString beside = programFolder + QStringLiteral("/runbell-starter");
+    const QString installed = programFolder + QStringLiteral("/../libexec/runbell/runbell-starter");
+    for (const QString &path : {beside, installed}) {
+        if (path.startsWith(QLatin1Char('/')) && access(QFile::encodeName(path).constData(), X_OK) == 0)
+            return path;
+    }
+    return QString();
+}
+
+// A small thread waits for the process in the kernel, however long it runs,
+// so that it never lingers as a zombie while RUNBELL still runs; once RUNBELL
+// ends, init adopts it and it runs on.
+Ending reapWhenEnded(pid_t pid)
+{
+    auto ended = std::make_shared<std::promise<std::optional<int>>>();
+    Ending ending = ended->get_future().share();
+    std::thread([pid, ended] {
+        int result = 0;
+        pid_t waited = -1;
+        do
+            waited = waitpid(pid, &result, 0);
+        while (waited < 0 && errno == EINTR);
+        ended->set_value(waited == pid ? std::optional<int>(result) : std::nullopt);
+    }).detach();
+    return ending;
+}
+
+ReadyStart::~ReadyStart()
+{
+    // Unused, the starter reads the end of the channel and ends with no start.
+    if (channel >= 0)
+        close(channel);
+}
+
+std::shared_ptr<ReadyStart> readyStart(const QByteArray &starter, const QByteArray &program,
+                                       const std::vector<QByteArray> &argv, const QByteArray &folder)
+{
+    if (starter.isEmpty())
+        return nullptr;
+    int ends[2] = {-1, -1};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return nullptr;
+    std::vector<QByteArray> starterArgv{starter, program};
+    starterArgv.insert(starterArgv.end(), argv.begin(), argv.end());
+    pid_t pid = 0;
+    const Started started = spawnIn(starter, std::move(starterArgv), folder, &pid, ends[1]);
+    close(ends[1]);
+    if (started != Started::Yes) {
+        close(ends[0]);
+        return nullptr;  // the launch starts the program itself
+    }
+    auto ready = std::make_shared<ReadyStart>();
+    ready->channel = ends[0];
+    ready->ending = reapWhenEnded(pid);
+    return ready;
+}
+
+std::optional<Started> ReadyStart::go()
+{
+    if (channel < 0)
+        return std::nullopt;
+    const int own = channel;
+    channel = -1;
+    ssize_t n = -1;
+    do
+        n = send(own, "g", 1, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    // Read to the end: the starter's end closes as the program starts, or as
+    // the starter ends after a failed exec.
+    char answer[1 + sizeof(int)] = {};
+    size_t got = 0;
+    while (n == 1 && got < sizeof answer) {
+        const ssize_t r = read(own, answer + got, sizeof answer - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += size_t(r);
+    }
+    close(own);
+    if (n != 1 || got == 0 || answer[0] != 'x')
+        return std::nullopt;  // the starter never got to it
+    if (got < sizeof answer)
+        return Started::Yes;
+    int error = 0;
+    std::memcpy(&error, answer + 1, sizeof error);
+    return startedAfter(error);
+}
+
+std::vector<QByteArray> programArgv(const QByteArray &program, const QStringList &arguments)
 {
     std::vector<QByteArray> argv{program};
     for (const QString &argument : arguments)
         argv.push_back(argument.toLocal8Bit());
+    return argv;
+}
+
+Started spawnDetached(const QByteArray &program, const QStringList &arguments, ReadyStart *ready)
+{
+    if (ready) {
+        if (const std::optional<Started> started = ready->go())
+            return *started;
+    }
     pid_t pid = 0;
-    const Started started = spawnIn(program, std::move(argv), QByteArray(), &pid);
+    const Started started = spawnIn(program, programArgv(program, arguments), QByteArray(), &pid);
     if (started == Started::Yes)
-        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        reapWhenEnded(pid);
     return started;
 }
 
-Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv, const QByteArray &folder)
+Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv, const QByteArray &folder,
+                     ReadyStart *ready)
 {
+    if (ready) {
+        if (const std::optional<Started> started = ready->go())
+            return *started == Started::Yes && !survivesItsStart(ready->ending) ? Started::Failed : *started;
+    }
     pid_t pid = 0;
     const Started started = spawnIn(program, argv, folder, &pid);
-    if (started == Started::Yes && !survivesItsStart(pid))
+    if (started == Started::Yes && !survivesItsStart(reapWhenEnded(pid)))
         return Started::Failed;
     return started;
 }
@@ -158,24 +273,13 @@ Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &a
 // file at once ends about as fast. Long enough for both, short enough not to hold RUNBELL's end up.
 constexpr std::chrono::milliseconds StartWatch(300);
 
-bool survivesItsStart(pid_t pid)
+bool survivesItsStart(const Ending &ending)
 {
-    // A small thread waits for the process in the kernel, however long it
-    // runs, so that it never lingers as a zombie; the launch waits for the
-    // thread's word no longer than the watch, and is woken the moment it ends.
-    auto ended = std::make_shared<std::promise<std::optional<int>>>();
-    std::future<std::optional<int>> status = ended->get_future();
-    std::thread([pid, ended] {
-        int result = 0;
-        pid_t waited = -1;
-        do
-            waited = waitpid(pid, &result, 0);
-        while (waited < 0 && errno == EINTR);
-        ended->set_value(waited == pid ? std::optional<int>(result) : std::nullopt);
-    }).detach();
-    if (status.wait_for(StartWatch) != std::future_status::ready)
+    // The launch waits for the reaping thread's word no longer than the
+    // watch, and is woken the moment the process ends.
+    if (ending.wait_for(StartWatch) != std::future_status::ready)
         return true;
-    const std::optional<int> result = status.get();
+    const std::optional<int> result = ending.get();
     if (!result)
         return true;  // not ours to judge any more
     return WIFEXITED(*result) && WEXITSTATUS(*result) == 0;

@@ -145,12 +145,42 @@ bool writeRawName(const QByteArray &path, const QByteArray &content, bool execut
     return ::close(fd) == 0 && written;
 }
 
+// Each test runs twice: with the start made at the launch itself, and made
+// ready ahead by the starter. The child processes get it as an argument.
+QString starterOfThisRun()
+{
+    QFETCH_GLOBAL(QString, starter);
+    return starter;
+}
+
+// The shell request as the launch makes it, in this run's way.
+LaunchResult shellOpen(const QString &file, const QString &options, WindowHandle owner,
+                       const QString &starter = starterOfThisRun())
+{
+    return OpenPlanned(*PlanOpen(file, options, starter), owner);
+}
+
+// The starters that wait to become `program`, by their command lines.
+QList<int> startersOf(const QString &program)
+{
+    QList<int> found;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> argv = cmdline.readAll().split('\0');
+        if (argv.size() > 2 && argv[0].endsWith("/runbell-starter") && argv[1] == QFile::encodeName(program))
+            found << pid.toInt();
+    }
+    return found;
+}
+
 // The child: opens the file as RUNBELL would when started without its
 // standard descriptors (and a file of its own, closed at exec, where the
 // first one was) and with signals ignored and blocked; prints what it opened.
 // Its own output stays open across exec, as a descriptor a library left
 // behind would: a start that hands on what it should not hands on this one.
-int RunLostStateChild(const QString &file)
+int RunLostStateChild(const QString &file, const QString &starter)
 {
     const int out = dup(1);
     close(0);
@@ -165,20 +195,27 @@ int RunLostStateChild(const QString &file)
     sigaddset(&blocked, SIGUSR2);
     sigaddset(&blocked, SIGTERM);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    const LaunchResult result = ShellOpen(file, QString(), 0);
+    const LaunchResult result = shellOpen(file, QString(), 0, starter);
     const QByteArray said = (result.started ? "opened\n" : "refused\n") + result.message.toUtf8();
     return ::write(out, said.constData(), size_t(said.size())) == said.size() ? 0 : 3;
 }
 
 // The child: opens the file as the shell layer does and prints the message
 // it would show, if any.
-int RunChild(const QString &file)
+int RunChild(const QString &file, const QString &starter)
 {
-    const LaunchResult result = ShellOpen(file, QString(), 0);
+    const LaunchResult result = shellOpen(file, QString(), 0, starter);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
     out.write((result.started ? "opened\n" : "refused\n") + result.message.toUtf8());
     return 0;
+}
+
+// The kernel shows a new program's command line a moment after its parent
+// has gone on.
+bool waitForOneStarterOf(const QString &program)
+{
+    return QTest::qWaitFor([&] { return startersOf(program).size() == 1; }, 5000);
 }
 
 // Started, and nothing to tell the user.
@@ -220,6 +257,13 @@ class ShellTest : public QObject
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("starter");
+        QTest::newRow("started at the launch") << QString();
+        QTest::newRow("made ready ahead") << QStringLiteral(RUNBELL_STARTER);
+    }
+
     void initTestCase()
     {
         dir = workPath(FolderName);
@@ -359,7 +403,7 @@ private slots:
         for (const char *name : {"/pwned", "/out"})
             QFile::remove(testenv::home().path() + QLatin1String(name));
 
-        QVERIFY(startedQuietly(ShellOpen(script, options, 7)));
+        QVERIFY(startedQuietly(shellOpen(script, options, 7)));
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), arguments);
@@ -375,7 +419,7 @@ private slots:
         // file that a shell would run as a script opens in its viewer.
         const QString document = dir + QStringLiteral("/メモ 実行可.txt");
         QVERIFY(writeFile(document, "touch pwned\n", true));
-        QVERIFY(startedQuietly(ShellOpen(document, QStringLiteral("-x"), 0)));
+        QVERIFY(startedQuietly(shellOpen(document, QStringLiteral("-x"), 0)));
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});
@@ -406,7 +450,7 @@ private slots:
     {
         schedule.kidFILE = script;
         schedule.kidopt = QStringLiteral("planned 'two words'");
-        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(schedule))));
+        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(schedule, starterOfThisRun()))));
         std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the planned program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
@@ -414,7 +458,7 @@ private slots:
         useRecordsOfANewRow();
         LaunchScheduleRecord other = schedule;
         other.kidopt = QStringLiteral("another");
-        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(other))));
+        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(other, starterOfThisRun()))));
         fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
@@ -441,7 +485,7 @@ private slots:
         schedule.kidFILE = folder + (launcher ? QStringLiteral("/始める.desktop") : QStringLiteral("/メモ"));
         schedule.kidopt = QString();
         QVERIFY(writeFile(schedule.kidFILE, launcher ? entry : QByteArray("plain text\n"), launcher));
-        const LaunchPlan plan = PrepareLaunch(schedule);
+        const LaunchPlan plan = PrepareLaunch(schedule, starterOfThisRun());
         // Now a launcher whose program is gone; a picture whose application is.
         QVERIFY(writeFile(schedule.kidFILE,
                           launcher ? launcherEntry("/no/such/program") : QByteArray("\x89PNG\r\n\x1a\n", 8),
@@ -481,7 +525,7 @@ private slots:
                               ? launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\"")
                               : QByteArray("text\n"),
                           kind != "document"));
-        const LaunchPlan plan = PrepareLaunch(schedule);
+        const LaunchPlan plan = PrepareLaunch(schedule, starterOfThisRun());
         QVERIFY(QFile::remove(schedule.kidFILE));
 
         const LaunchResult result = IssueLaunch(schedule, 0, plan);
@@ -517,7 +561,7 @@ private slots:
         const QString document = dir + QLatin1Char('/') + name;
         QVERIFY(writeFile(document, content, executable));
 
-        QVERIFY(startedQuietly(ShellOpen(document, QStringLiteral("-a ignored"), 0)));
+        QVERIFY(startedQuietly(shellOpen(document, QStringLiteral("-a ignored"), 0)));
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});  // the option text is not applied
@@ -638,7 +682,7 @@ private slots:
         QFETCH(QString, options);
         QFETCH(QString, reason);
 
-        const LaunchResult result = ShellOpen(file, options, 42);
+        const LaunchResult result = shellOpen(file, options, 42);
         QVERIFY(!result.started);
         QCOMPARE(result.message, QStringLiteral("「%1」を開けません。\n%2").arg(file, reason));
         QTest::qWait(300);
@@ -690,10 +734,11 @@ private slots:
             child.setProgram(QStringLiteral("setpriv"));
             child.setArguments({QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                 QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                QCoreApplication::applicationFilePath(), ChildFlag, file});
+                                QCoreApplication::applicationFilePath(), ChildFlag, file,
+                                starterOfThisRun()});
         } else {
             child.setProgram(QCoreApplication::applicationFilePath());
-            child.setArguments({ChildFlag, file});
+            child.setArguments({ChildFlag, file, starterOfThisRun()});
         }
         child.start();
         QVERIFY(child.waitForFinished(30000));
@@ -734,7 +779,7 @@ private slots:
             launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\" --from-entry \"記録 済\" %U"),
             true));
 
-        QVERIFY(startedQuietly(ShellOpen(launcher, options, 0)));
+        QVERIFY(startedQuietly(shellOpen(launcher, options, 0)));
         const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), arguments);
@@ -754,7 +799,7 @@ private slots:
                                         "Icon=runbell test\n"),
                           true));
 
-        QVERIFY(startedQuietly(ShellOpen(launcher, QString(), 0)));
+        QVERIFY(startedQuietly(shellOpen(launcher, QString(), 0)));
         const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), (QStringList{launcher, "Launcher", "--icon", "runbell test", "100%"}));
@@ -768,7 +813,7 @@ private slots:
         const QString launcher = folder + QStringLiteral("/始める.desktop");
         QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\"")));
 
-        QVERIFY(startedQuietly(ShellOpen(launcher, QStringLiteral("-a"), 0)));
+        QVERIFY(startedQuietly(shellOpen(launcher, QStringLiteral("-a"), 0)));
         const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the document's application did not run");
         QCOMPARE(fields->mid(2), QStringList{launcher});
@@ -791,13 +836,14 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, program);
-        const QString folder = dir + QStringLiteral("/dotdot ") + QTest::currentDataTag();
+        const QString folder = dir + QStringLiteral("/dotdot ") + QTest::currentDataTag()
+            + (starterOfThisRun().isEmpty() ? QString() : QStringLiteral(" ready"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/real/sub")));
         QVERIFY(QFile::link(QStringLiteral("real/sub"), folder + QStringLiteral("/link")));
         for (const QString &place : {folder, folder + QStringLiteral("/real")})
             QVERIFY(writeFile(place + QLatin1Char('/') + name, program ? RecorderScript : "text\n", program));
 
-        QVERIFY(startedQuietly(ShellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0)));
+        QVERIFY(startedQuietly(shellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0)));
         if (program) {
             QVERIFY2(readRecord(recordIn(folder + QStringLiteral("/real"))), "the kernel's file did not run");
             QVERIFY(!QFile::exists(recordIn(folder)));
@@ -833,7 +879,7 @@ private slots:
             QVERIFY(writeFile(shown, RecorderScript, true));  // "tool" and U+FFFD in UTF-8
 
         QCOMPARE(IsExactFileName(shown), exact);
-        const LaunchResult result = ShellOpen(shown, QString(), 0);
+        const LaunchResult result = shellOpen(shown, QString(), 0);
         QCOMPARE(result.started, exact);
         if (exact) {
             QVERIFY(readRecord(recordIn(folder)));
@@ -849,6 +895,66 @@ private slots:
     {
         QVERIFY(IsExactFileName(dir + QStringLiteral("/記録 tool")));
         QVERIFY(!IsExactFileName(dir + QStringLiteral("/a") + QChar(0xD800) + QStringLiteral("b")));
+    }
+
+    // --- The start made ready ahead ----------------------------------------
+
+    void droppedPlanStartsNothing()
+    {
+        const QString starter = starterOfThisRun();
+        if (starter.isEmpty())
+            QSKIP("nothing is made ready without the starter");
+        std::shared_ptr<const OpenPlan> plan = PlanOpen(script, QStringLiteral("-a"), starter);
+        QVERIFY(waitForOneStarterOf(script));
+        plan.reset();  // as when the launch is given up, or RUNBELL ends
+        QVERIFY(QTest::qWaitFor([&] { return startersOf(script).isEmpty(); }, 5000));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(record));
+        QCOMPARE(zombieChildCount(), 0);
+    }
+
+    void starterGoneBeforeTheLaunchStillStarts()
+    {
+        const QString starter = starterOfThisRun();
+        if (starter.isEmpty())
+            QSKIP("nothing is made ready without the starter");
+        const std::shared_ptr<const OpenPlan> plan = PlanOpen(script, QStringLiteral("-a"), starter);
+        QVERIFY(waitForOneStarterOf(script));
+        const QList<int> waiting = startersOf(script);
+        QCOMPARE(::kill(waiting.first(), SIGKILL), 0);
+        QVERIFY(QTest::qWaitFor([&] { return startersOf(script).isEmpty(); }, 5000));
+        QVERIFY(startedQuietly(OpenPlanned(*plan, 0)));
+        const std::optional<QStringList> fields = readRecord(record);
+        QVERIFY2(fields, "nothing ran");
+        QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
+    }
+
+    void starterIsFoundWhereItIsInstalled_data()
+    {
+        QTest::addColumn<QString>("installedAt");  // below a fresh folder's "bin"
+        QTest::addColumn<bool>("found");
+        QTest::newRow("beside the program") << "bin/runbell-starter" << true;
+        QTest::newRow("in the package's libexec") << "libexec/runbell/runbell-starter" << true;
+        QTest::newRow("elsewhere") << "lib/runbell-starter" << false;
+    }
+
+    void starterIsFoundWhereItIsInstalled()
+    {
+        QFETCH(QString, installedAt);
+        QFETCH(bool, found);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString path = root.path() + QLatin1Char('/') + installedAt;
+        QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/bin")));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(writeFile(path, "#!/bin/sh\n", true));
+        const QString bin = root.path() + QStringLiteral("/bin");
+        QCOMPARE(QFileInfo(LaunchStarterOf(bin)).canonicalFilePath(),
+                 found ? QFileInfo(path).canonicalFilePath() : QString());
+        // A folder named relative to wherever RUNBELL is now names no program.
+        QVERIFY(QDir::setCurrent(root.path()));
+        QCOMPARE(LaunchStarterOf(QStringLiteral("bin")), QString());
+        QVERIFY(QDir::setCurrent(testenv::home().path()));
     }
 
     // --- What a started process gets from RUNBELL ----------------------------
@@ -881,7 +987,7 @@ private slots:
         const QString record = QFileInfo(file).path() + QStringLiteral("/record");
         QFile::remove(record);
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {LostStateFlag, file});
+        child.start(QCoreApplication::applicationFilePath(), {LostStateFlag, file, starterOfThisRun()});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("opened\n"));
@@ -907,13 +1013,13 @@ int main(int argc, char **argv)
 {
     if (QByteArray(argv[0]).endsWith(QByteArray("/") + StateRecorderName))
         return RecordStartedState(argv[0]);
-    if (argc > 2 && qstrcmp(argv[1], LostStateFlag) == 0) {
+    if (argc > 3 && qstrcmp(argv[1], LostStateFlag) == 0) {
         QCoreApplication app(argc, argv);
-        return RunLostStateChild(QString::fromLocal8Bit(argv[2]));
+        return RunLostStateChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
-    if (argc > 2 && qstrcmp(argv[1], ChildFlag) == 0) {
+    if (argc > 3 && qstrcmp(argv[1], ChildFlag) == 0) {
         QCoreApplication app(argc, argv);
-        return RunChild(QString::fromLocal8Bit(argv[2]));
+        return RunChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
     testenv::prepare();
     QCoreApplication app(argc, argv);
