@@ -61,6 +61,7 @@ private:
     void armTimer1();
     void armDueLead();
     void prepareDueTick();
+    QString launchingCaption() const;
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;

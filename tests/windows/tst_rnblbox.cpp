@@ -588,6 +588,39 @@ private slots:
         QVERIFY(!box.isNull());
     }
 
+    // The launch's caption comes a moment ahead with the lead; a clock set
+    // back before the mark puts the countdown's caption back and launches
+    // nothing until the launch moment comes again.
+    void clockSetBackAfterTheLead_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("minimised") << true;
+        QTest::newRow("shown") << false;
+    }
+    void clockSetBackAfterTheLead()
+    {
+        QFETCH(bool, minimised);
+        const QString launching = QStringLiteral("/opt/tools/edit tool /x \"a b\";cを起動");
+        clock = at(2024, 3, 15, 7, 29, 58);
+        open();
+        stopTimer2();
+        if (minimised)
+            minimise(box);
+        runClockTo(at(2024, 3, 15, 7, 29, 59, 990));
+        QCOMPARE(box->windowTitle(), launching);
+        QVERIFY(launches.isEmpty());
+
+        clock = at(2024, 3, 15, 7, 29, 50);
+        QCOMPARE(manualClock.deliverDueTicks(), 1);  // the set clock wakes it
+        QVERIFY(launches.isEmpty());
+        QCOMPARE(box->windowTitle(),
+                 minimised ? QStringLiteral("起動 今日 07:30")
+                           : ClockCaption(DateOf(QDate(2024, 3, 15)), TimeOfDay(7, 29, 50)));
+        runClockTo(at(2024, 3, 15, 7, 30, 0));
+        QCOMPARE(launches.size(), 1);
+        QCOMPARE(launches[0].caption, launching);
+    }
+
     void dueWithoutFileShowsMessageOnce_data()
     {
         QTest::addColumn<QMessageBox::StandardButton>("answer");
