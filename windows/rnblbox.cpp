@@ -34,6 +34,9 @@ void setTextColour(QWidget *widget, quint32 value)
 // machine.
 constexpr int LaunchLeadMs = 20;
 
+// How long after a start the window stays before it closes.
+constexpr int CloseAfterStartMs = 100;
+
 // Fifths of a second since the epoch: the slots of a tick every 200 ms.
 qint64 blinkSlotOf(const QDateTime &moment)
 {
@@ -152,12 +155,17 @@ void RNBLBOX::launchFile()
     setCaption(launchingCaption());  // as a rule set in the lead already
     QPointer<RNBLBOX> self(this);
     const LaunchResult result = launch.fire(services.clock.now(), static_cast<WindowHandle>(winId()));
-    // Only now: the machine may not sleep between the mark and the start.
+    if (result.message.isEmpty()) {
+        // Closing wakes the X server and the window manager, which would
+        // take a processor from the program in its first moments: the window
+        // closes, and gives its hold back, from the event loop a moment on.
+        QTimer::singleShot(CloseAfterStartMs, this, &QWidget::close);
+        return;
+    }
     // Not after the message, which may wait long for someone to read it.
     inhibitor->Release();
     // No parent: a box owned by a minimised window may stay hidden with it.
-    if (!result.message.isEmpty())
-        forms::messageBox(nullptr, result.message, forms::OkExclamation);
+    forms::messageBox(nullptr, result.message, forms::OkExclamation);
     if (self)
         close();
 }
