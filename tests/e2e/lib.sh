@@ -39,7 +39,9 @@ e2e_start_display() {  # [bare]
     unset WAYLAND_DISPLAY SESSION_MANAGER
 
     local displayfile="$E2E_ROOT/display" i
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" \
+    # -noreset: when its last client goes, Xvfb otherwise starts afresh, and a
+    # window manager started in that moment finds no display.
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$displayfile" \
         >"$E2E_ROOT/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 100); do

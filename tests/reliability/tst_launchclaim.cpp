@@ -60,6 +60,8 @@ int childMain(int argc, char **argv)
         QThread::msleep(wait);
     clock = QDateTime(LaunchDay, QTime::fromString(args[4], QStringLiteral("HH:mm")));
     manualClock.deliverDueTicks();
+    // After a start the window closes from its event loop a moment later.
+    (void)QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000);
     std::printf("%s\n", box && box->isVisible() ? "open" : "closed");
     return 0;
 }
