@@ -2,14 +2,10 @@
 #include "rnblbox.h"
 
 #include "forms/colours.h"
-#include "forms/controltable.h"
-#include "forms/faces.h"
 #include "forms/labels.h"
 #include "forms/messagebox.h"
 #include "forms/minimisedstate.h"
-#include "forms/pictures.h"
 #include "forms/placement.h"
-#include "forms/twips.h"
 #include "forms/window.h"
 #include "rnblmain.h"
 #include "schedule/texts.h"
@@ -17,7 +13,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {

@@ -591,12 +591,8 @@ private slots:
     // The launch's caption comes a moment ahead with the lead; a clock set
     // back before the mark puts the countdown's caption back and launches
     // nothing until the launch moment comes again.
-    void clockSetBackAfterTheLead_data()
-    {
-        QTest::addColumn<bool>("minimised");
-        QTest::newRow("minimised") << true;
-        QTest::newRow("shown") << false;
-    }
+    // The same two rows as the clock set forward: minimised and shown.
+    void clockSetBackAfterTheLead_data() { clockJumpForwardLaunchesAtNextTick_data(); }
     void clockSetBackAfterTheLead()
     {
         QFETCH(bool, minimised);
