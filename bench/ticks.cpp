@@ -86,7 +86,8 @@ int main(int argc, char **argv)
     // The bench is the timer: the window's tickers, on a clock moved by
     // hand, never tick by themselves.
     ManualClock clock(&now);
-    const Services services{clock};
+    HostLaunchShell shell;
+    const Services services{clock, shell};
     LaunchScheduleRecord LaunchSchedule;
     LaunchSchedule.kiddate = DateOf(now.date().addDays(30));
     LaunchSchedule.kidtime = TimeOfDay(7, 30);

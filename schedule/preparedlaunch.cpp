@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "preparedlaunch.h"
 
+#include "schedule/host/startwatch.h"
+
 LaunchPlan HostLaunchShell::plan(const LaunchScheduleRecord &schedule)
 {
     return PrepareLaunch(schedule, starter);
@@ -10,15 +12,18 @@ LaunchResult HostLaunchShell::start(const LaunchScheduleRecord &schedule, Window
                                     const LaunchPlan &plan)
 {
     const LaunchResult result = IssueLaunch(schedule, owner, plan);
-    if (result.started)
+    if (result.watch) {
+        // Connected before the caller's own: the class is given up before
+        // the window hears it may close.
+        StartWatch *watch = result.watch.get();
+        QObject::connect(watch, &StartWatch::settled, watch, [](const LaunchResult &answer) {
+            if (answer.started)
+                YieldToStartedProgram();
+        });
+    } else if (result.started) {
         YieldToStartedProgram();
+    }
     return result;
-}
-
-HostLaunchShell &HostLaunchShell::instance()
-{
-    static HostLaunchShell shell;
-    return shell;
 }
 
 PreparedLaunch::PreparedLaunch(const LaunchScheduleRecord &schedule, LaunchShell &shell)

@@ -36,7 +36,6 @@ public:
     LaunchPlan plan(const LaunchScheduleRecord &schedule) override;
     LaunchResult start(const LaunchScheduleRecord &schedule, WindowHandle owner,
                        const LaunchPlan &plan) override;
-    static HostLaunchShell &instance();
 
 private:
     const QString starter;
@@ -55,6 +54,7 @@ public:
     // Claims the launch due at `now` and starts it, once: a later call, also
     // one from an event loop the first call waits in, does nothing and says
     // nothing. Not started and no message: another copy claimed the launch.
+    // Started with a watch: the last word comes later, from the event loop.
     LaunchResult fire(const QDateTime &now, WindowHandle owner);
     bool hasFired() const { return fired; }
 

@@ -148,8 +148,25 @@ void RNBLBOX::launchFile()
     // a tick running inside it would launch the file a second time.
     stopTimers();
     setCaption(launchingCaption());  // as a rule set in the lead already
-    QPointer<RNBLBOX> self(this);
     const LaunchResult result = launch.fire(services.clock.now(), static_cast<WindowHandle>(winId()));
+    if (result.watch && !result.watch->isSettled()) {
+        // The started application's first moments are still watched: the
+        // answer comes from the event loop, and the window waits for it.
+        startWatch = result.watch;
+        connect(startWatch.get(), &StartWatch::settled, this, [this](const LaunchResult &answer) {
+            // Shown from the event loop, not inside the watch's own signal:
+            // the message box waits in there, and the window, with the watch,
+            // may have gone when it returns.
+            QTimer::singleShot(0, this, [this, answer] { showLaunchResult(answer); });
+        });
+        return;
+    }
+    showLaunchResult(result);
+}
+
+void RNBLBOX::showLaunchResult(const LaunchResult &result)
+{
+    QPointer<RNBLBOX> self(this);
     if (result.message.isEmpty()) {
         // Closing wakes the X server and the window manager, which would
         // take a processor from the program in its first moments: the window

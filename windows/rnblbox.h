@@ -4,6 +4,7 @@
 // itself, and at the launch moment hands the file to the shell and closes.
 
 #include "schedule/clock.h"
+#include "schedule/host/startwatch.h"
 #include "schedule/host/suspendinhibitor.h"
 #include "schedule/launch.h"
 #include "schedule/preparedlaunch.h"
@@ -51,6 +52,7 @@ private:
     void createTimers();
     void showClock(const ClockReading &now);
     void launchFile();
+    void showLaunchResult(const LaunchResult &result);
     void reportMissingFile();
     void blinkTitle(const QDateTime &moment, bool tick);
     void showBlink();
@@ -81,6 +83,8 @@ private:
     // to work the launch out; what it worked out waits in `launch`.
     WallClockTicker *dueLead = nullptr;
     PreparedLaunch launch;
+    // The launch's answer while the started application is still watched.
+    std::shared_ptr<StartWatch> startWatch;
 
     MinimisedState *minimisedState = nullptr;
     std::unique_ptr<SuspendInhibitor> inhibitor;  // held from the load to the end

@@ -59,9 +59,8 @@ void notePid(GDesktopAppInfo *, GPid pid, gpointer started)
     *static_cast<GPid *>(started) = pid;
 }
 
-// Starts the application and watches its first moments. RUNBELL never waits
-// for the application itself.
-Started launchWatched(GDesktopAppInfo *application, GList *uris)
+// Starts the application, its first moments to be watched.
+WatchedStart launchWatched(GDesktopAppInfo *application, GList *uris)
 {
     openStandardDescriptors();
     GPid pid = 0;
@@ -70,12 +69,12 @@ Started launchWatched(GDesktopAppInfo *application, GList *uris)
     const bool launched = g_desktop_app_info_launch_uris_as_manager(
         application, uris, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
         resetInheritedState, nullptr, notePid, &pid, &error);
-    Started result = Started::Yes;
+    WatchedStart result{Started::Yes, std::nullopt};
     if (!launched)
-        result =
+        result.started =
             g_error_matches(error, G_SPAWN_ERROR, G_SPAWN_ERROR_TOO_BIG) ? Started::TooLong : Started::Failed;
-    else if (pid > 0 && !survivesItsStart(reapWhenEnded(pid)))
-        result = Started::Failed;
+    else if (pid > 0)
+        result.ending = reapWhenEnded(pid);
     if (error)
         g_error_free(error);
     return result;
@@ -344,26 +343,43 @@ std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByt
     return start;
 }
 
+namespace {
+
+// What the user is told of a start that did not come about.
+LaunchResult notStarted(const QString &name, const QByteArray &path, bool document, Started started)
+{
+    const QString gone = whyUnusable(path);
+    if (!gone.isEmpty())
+        return cannotOpen(name, gone);
+    if (document)
+        return cannotOpen(name, QStringLiteral("関連付けられたアプリケーションを起動できませんでした。"));
+    return cannotOpen(name, started == Started::TooLong ? optionsTooLong() : programFailed());
+}
+
+}  // namespace
+
 LaunchResult startPlanned(const DesktopStart &start)
 {
     if (!start.refusal.isEmpty())
         return cannotOpen(start.name, start.refusal);
     // The application would start as well without its file: a file removed
     // since the plan is told as such.
-    QString gone = whyUnusable(start.path);
+    const QString gone = whyUnusable(start.path);
     if (!gone.isEmpty())
         return cannotOpen(start.name, gone);
     GList uris = {const_cast<char *>(start.uri.constData()), nullptr, nullptr};
-    const Started started = !start.program.isEmpty()
+    const WatchedStart made = !start.program.isEmpty()
         ? spawnWatched(start.program, start.argv, start.folder, start.ready.get())
         : launchWatched(start.application, start.uri.isEmpty() ? nullptr : &uris);
-    if (started == Started::Yes)
+    const bool document = !start.uri.isEmpty();
+    if (made.started != Started::Yes)
+        return notStarted(start.name, start.path, document, made.started);
+    if (!made.ending)
         return LaunchResult{true, QString()};
-    gone = whyUnusable(start.path);
-    if (!gone.isEmpty())
-        return cannotOpen(start.name, gone);
-    if (!start.uri.isEmpty())
-        return cannotOpen(start.name,
-                          QStringLiteral("関連付けられたアプリケーションを起動できませんでした。"));
-    return cannotOpen(start.name, started == Started::TooLong ? optionsTooLong() : programFailed());
+    // An application that ends with a failure in its first moments did not
+    // open the file after all.
+    const auto failure = [name = start.name, path = start.path, document] {
+        return notStarted(name, path, document, Started::Failed);
+    };
+    return LaunchResult{true, QString(), watchFirstMoments(*made.ending, failure)};
 }

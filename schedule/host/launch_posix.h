@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "schedule/host/openrequest.h"
+#include "schedule/host/startwatch.h"
 
 // Why the file could not be started or opened, naming it as stored.
 LaunchResult cannotOpen(const QString &name, const QString &reason);
@@ -49,12 +51,22 @@ inline QString optionsTooLong()
 enum class Started { Yes, TooLong, Failed };
 
 // How a started process ended, once it has: its wait status, or no value
-// when it was not ours to wait for.
-using Ending = std::shared_future<std::optional<int>>;
+// when it was not ours to wait for; and a descriptor that turns readable
+// the moment that is known, for an event loop to wait on.
+struct Ending {
+    std::shared_future<std::optional<int>> status;
+    std::shared_ptr<const int> notice;  // an eventfd, closed with the last copy
+};
 
 // Waits for the process on a thread of its own, so that it never lingers as
 // a zombie, and tells how it ended.
 Ending reapWhenEnded(pid_t pid);
+
+// The answer to a start still watched: settled from the event loop with
+// `failure()` when the process ends with a failure within its first
+// moments, as started once they have passed, or when it runs on. RUNBELL
+// never waits for the application itself.
+std::shared_ptr<StartWatch> watchFirstMoments(const Ending &ending, std::function<LaunchResult()> failure);
 
 // A start made ready a moment ahead of the launch: runbell-starter, already
 // running in the session, folder and descriptors the program is to have,
@@ -84,16 +96,18 @@ std::vector<QByteArray> programArgv(const QByteArray &program, const QStringList
 // given and still waits; see spawn_posix.cpp.
 Started spawnDetached(const QByteArray &program, const QStringList &arguments, ReadyStart *ready);
 
+// A start whose first moments are to be watched: what the start came to and,
+// when it was made, the process's ending.
+struct WatchedStart {
+    Started started = Started::Failed;
+    std::optional<Ending> ending;
+};
+
 // Starts a desktop application's command, `program` (a full path) with
 // `argv` (its name first), in `folder` when one is given, through `ready` as
-// above, and watches its first moments: Failed as well when it ended with a
-// failure then.
-Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv, const QByteArray &folder,
-                     ReadyStart *ready);
-
-// False when the process ended with a failure within its first moments;
-// whatever still runs then is left to run and reaped when it ends.
-bool survivesItsStart(const Ending &ending);
+// above.
+WatchedStart spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv,
+                          const QByteArray &folder, ReadyStart *ready);
 
 // Run in a started child before it executes its program: a session of its
 // own, descriptors 0 to 2 open (on /dev/null where RUNBELL has none to give),

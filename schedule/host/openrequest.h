@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class StartWatch;
+
 // Native handle of the window on whose behalf the shell acts. Only a host
 // whose shell call takes an owner uses it.
 using WindowHandle = quintptr;
@@ -19,8 +21,16 @@ using WindowHandle = quintptr;
 // is empty when the file was started, and when a launch already under way
 // made this one stand back (there is nothing to tell then).
 struct LaunchResult {
+    LaunchResult() = default;
+    LaunchResult(bool started, const QString &message, std::shared_ptr<StartWatch> watch = nullptr)
+        : started(started), message(message), watch(std::move(watch))
+    {
+    }
     bool started = false;
     QString message;
+    // Started, but the application's first moments are still watched: the
+    // answer comes later, from the event loop (see startwatch.h).
+    std::shared_ptr<StartWatch> watch;
 };
 
 // The open request in two steps: what it will do with the file, worked out

@@ -6,6 +6,8 @@
 #include "schedule/host/launch_posix.h"
 
 #include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -154,18 +157,27 @@ QString LaunchStarterOf(const QString &programFolder)
 
 // A small thread waits for the process in the kernel, however long it runs,
 // so that it never lingers as a zombie while RUNBELL still runs; once RUNBELL
-// ends, init adopts it and it runs on.
+// ends, init adopts it and it runs on. The eventfd tells the event loop.
 Ending reapWhenEnded(pid_t pid)
 {
     auto ended = std::make_shared<std::promise<std::optional<int>>>();
-    Ending ending = ended->get_future().share();
-    std::thread([pid, ended] {
+    Ending ending;
+    ending.status = ended->get_future().share();
+    const int notice = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (notice >= 0)
+        ending.notice = std::shared_ptr<const int>(new int(notice), [](const int *fd) {
+            close(*fd);
+            delete fd;
+        });
+    std::thread([pid, ended, notice = ending.notice] {
         int result = 0;
         pid_t waited = -1;
         do
             waited = waitpid(pid, &result, 0);
         while (waited < 0 && errno == EINTR);
         ended->set_value(waited == pid ? std::optional<int>(result) : std::nullopt);
+        if (notice)
+            eventfd_write(*notice, 1);
     }).detach();
     return ending;
 }
@@ -253,36 +265,58 @@ Started spawnDetached(const QByteArray &program, const QStringList &arguments, R
     return started;
 }
 
-Started spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv, const QByteArray &folder,
-                     ReadyStart *ready)
+WatchedStart spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv,
+                          const QByteArray &folder, ReadyStart *ready)
 {
     if (ready) {
         if (const std::optional<Started> started = ready->go())
-            return *started == Started::Yes && !survivesItsStart(ready->ending) ? Started::Failed : *started;
+            return WatchedStart{*started, ready->ending};
     }
     pid_t pid = 0;
     const Started started = spawnIn(program, argv, folder, &pid);
-    if (started == Started::Yes && !survivesItsStart(reapWhenEnded(pid)))
-        return Started::Failed;
-    return started;
+    if (started != Started::Yes)
+        return WatchedStart{started, std::nullopt};
+    return WatchedStart{started, reapWhenEnded(pid)};
 }
+
+namespace {
 
 // How long an application started for a launcher or a document is watched:
 // GIO starts it through a small helper that ends at once when the
 // application cannot be executed, and an application that gives up on the
-// file at once ends about as fast. Long enough for both, short enough not to hold RUNBELL's end up.
-constexpr std::chrono::milliseconds StartWatch(300);
+// file at once ends about as fast. Long enough for both, short enough not to
+// hold RUNBELL's end up.
+constexpr std::chrono::milliseconds StartWatchTime(300);
 
-bool survivesItsStart(const Ending &ending)
+bool endedWithAFailure(const Ending &ending)
 {
-    // The launch waits for the reaping thread's word no longer than the
-    // watch, and is woken the moment the process ends.
-    if (ending.wait_for(StartWatch) != std::future_status::ready)
-        return true;
-    const std::optional<int> result = ending.get();
+    if (ending.status.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;  // still running
+    const std::optional<int> result = ending.status.get();
     if (!result)
-        return true;  // not ours to judge any more
-    return WIFEXITED(*result) && WEXITSTATUS(*result) == 0;
+        return false;  // not ours to judge any more
+    return !(WIFEXITED(*result) && WEXITSTATUS(*result) == 0);
+}
+
+}  // namespace
+
+std::shared_ptr<StartWatch> watchFirstMoments(const Ending &ending, std::function<LaunchResult()> failure)
+{
+    auto watch = std::make_shared<StartWatch>();
+    StartWatch *self = watch.get();
+    QSocketNotifier *notifier =
+        ending.notice ? new QSocketNotifier(*ending.notice, QSocketNotifier::Read, self) : nullptr;
+    // The end or the watch's time, whichever comes first, answers; the
+    // notifier goes quiet then (the eventfd stays readable).
+    const auto answer = [self, notifier, ending, failure] {
+        if (notifier)
+            notifier->setEnabled(false);
+        self->settle(endedWithAFailure(ending) ? failure() : LaunchResult{true, QString()});
+    };
+    if (notifier)
+        QObject::connect(notifier, &QSocketNotifier::activated, self, answer);
+    QTimer::singleShot(StartWatchTime, self, answer);
+    return watch;
 }
 
 void YieldToStartedProgram()

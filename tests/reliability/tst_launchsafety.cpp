@@ -59,7 +59,8 @@ class TestLaunchSafety : public QObject
     QString dir;
     QDateTime clock;
     ManualClock manualClock{&clock};
-    const Services services{manualClock};
+    HostLaunchShell shell;  // the host's own request: what reaches the program is the point
+    const Services services{manualClock, shell};
 
     QString record() const { return dir + QStringLiteral("/record"); }
 

@@ -37,7 +37,9 @@ namespace {
 QDateTime clockNow;
 // The clock the window reads: the walk moves clockNow.
 ManualClock testClock(&clockNow);
-const Services testServices{testClock};
+// The host's own open request, should the walk reach a launch.
+HostLaunchShell testShell;
+const Services testServices{testClock, testShell};
 
 DateTime Today()
 {

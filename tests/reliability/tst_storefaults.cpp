@@ -50,7 +50,8 @@ namespace {
 const QDateTime Now(QDate(2024, 3, 15), QTime(10, 20, 30));
 // The clock the windows and the loads of this test read.
 ManualClock TestClock(Now);
-const Services TestServices{TestClock};
+HostLaunchShell TestShell;
+const Services TestServices{TestClock, TestShell};
 
 // Loads the store into the program's schedule, as the main window does, and
 // gives the flag.

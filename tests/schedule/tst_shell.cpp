@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "schedule/host/startwatch.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
 
@@ -153,11 +154,25 @@ QString starterOfThisRun()
     return starter;
 }
 
+// The last word on a launch: for a start still watched, its answer, waited
+// for in the event loop as the countdown waits for it.
+LaunchResult answerOf(const LaunchResult &result)
+{
+    if (!result.watch)
+        return result;
+    LaunchResult answer;
+    QObject::connect(result.watch.get(), &StartWatch::settled,
+                     [&answer](const LaunchResult &given) { answer = given; });
+    if (!QTest::qWaitFor([&] { return result.watch->isSettled(); }, 5000))
+        return LaunchResult{false, QStringLiteral("the watch never answered")};
+    return answer;
+}
+
 // The shell request as the launch makes it, in this run's way.
 LaunchResult shellOpen(const QString &file, const QString &options, WindowHandle owner,
                        const QString &starter = starterOfThisRun())
 {
-    return OpenPlanned(*PlanOpen(file, options, starter), owner);
+    return answerOf(OpenPlanned(*PlanOpen(file, options, starter), owner));
 }
 
 // The starters that wait to become `program`, by their command lines.
@@ -221,7 +236,8 @@ bool waitForOneStarterOf(const QString &program)
 // Started, and nothing to tell the user.
 bool startedQuietly(const LaunchResult &result)
 {
-    return result.started && result.message.isEmpty();
+    const LaunchResult answer = answerOf(result);
+    return answer.started && answer.message.isEmpty();
 }
 
 }  // namespace
@@ -689,6 +705,25 @@ private slots:
         QVERIFY(!QFile::exists(record));
         QVERIFY(!QFile::exists(viewerRecord));
         neverWritten << record << viewerRecord;
+    }
+
+    // An application started for a document is watched through its first
+    // moments from the event loop: the request comes back at once, and the
+    // application's failure is told after it.
+    void launchDoesNotWaitForTheApplication()
+    {
+        const QString bitmap = dir + QStringLiteral("/待たない.bmp");
+        QVERIFY(writeFile(bitmap, QByteArray("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0", 16)));
+        const LaunchResult result = OpenPlanned(*PlanOpen(bitmap, QString(), starterOfThisRun()), 0);
+        QVERIFY(result.started);
+        QVERIFY(result.watch);
+        QVERIFY(!result.watch->isSettled());
+        const LaunchResult answer = answerOf(result);
+        QVERIFY(!answer.started);
+        QCOMPARE(
+            answer.message,
+            QStringLiteral("「%1」を開けません。\n関連付けられたアプリケーションを起動できませんでした。")
+                .arg(bitmap));
     }
 
     // Root reads every file; a copy of this test run as the user nobody

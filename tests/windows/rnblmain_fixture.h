@@ -32,7 +32,8 @@ inline ManualClock &testClock()
 
 inline const Services &testServices()
 {
-    static const Services services{testClock()};
+    static HostLaunchShell shell;
+    static const Services services{testClock(), shell};
     return services;
 }
 

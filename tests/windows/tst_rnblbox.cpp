@@ -11,6 +11,7 @@
 #include "forms/pictures.h"
 #include "forms/twips.h"
 #include "schedule/clock.h"
+#include "schedule/host/startwatch.h"
 #include "schedule/host/systemclock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
@@ -645,6 +646,34 @@ private slots:
         runToTheMarkAnswering(QMessageBox::Ok, 1, seen);
         QCOMPARE(seen.texts, QStringList{shell.answer.message});
         QVERIFY(!seen.timersRunning);
+        QCOMPARE(launches.size(), 1);
+        QVERIFY(!visibleWindow(QStringLiteral("RNBLMAIN")));
+    }
+
+    // A start whose application is still watched: the window stays, its
+    // timers stopped, until the answer comes from the event loop; a failure
+    // is then shown once, and either way the countdown ends.
+    void watchedStartWaitsForItsAnswer_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the application fails at once") << QStringLiteral(
+            "「edit tool」を開けません。\n関連付けられたアプリケーションを起動できませんでした。");
+        QTest::newRow("the application runs on") << QString();
+    }
+    void watchedStartWaitsForItsAnswer()
+    {
+        QFETCH(QString, message);
+        auto watch = std::make_shared<StartWatch>();
+        shell.answer = LaunchResult{true, QString(), watch};
+        bool waitingWhenAnswered = false;
+        QTimer::singleShot(400, watch.get(), [&] {
+            waitingWhenAnswered = box && box->isVisible() && !timer1(box)->isActive();
+            watch->settle(LaunchResult{message.isEmpty(), message});
+        });
+        MessagesSeen seen;
+        runToTheMarkAnswering(QMessageBox::Ok, 1, seen);
+        QVERIFY(waitingWhenAnswered);
+        QCOMPARE(seen.texts, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(launches.size(), 1);
         QVERIFY(!visibleWindow(QStringLiteral("RNBLMAIN")));
     }

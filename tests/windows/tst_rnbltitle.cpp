@@ -46,7 +46,8 @@ class TitleTest : public QObject
     // test opens.
     LaunchScheduleRecord LaunchSchedule;
     SystemClock clock;
-    const Services services{clock};
+    HostLaunchShell shell;
+    const Services services{clock, shell};
 
 private slots:
     void initTestCase() { forms::setUpApplication(); }

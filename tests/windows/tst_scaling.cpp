@@ -39,7 +39,8 @@ class ScalingTest : public QObject
     // test opens.
     LaunchScheduleRecord LaunchSchedule;
     ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
-    const Services services{clock};
+    HostLaunchShell shell;
+    const Services services{clock, shell};
 
 private slots:
     void initTestCase()
