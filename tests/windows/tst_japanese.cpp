@@ -105,7 +105,8 @@ private slots:
         QVERIFY2(seen.buttons.contains(QStringLiteral("開く(&O)")), qPrintable(seen.buttons.join('|')));
         QVERIFY2(seen.buttons.contains(QStringLiteral("キャンセル")), qPrintable(seen.buttons.join('|')));
         QVERIFY2(seen.filter.startsWith(QStringLiteral("すべてのファイル")), qPrintable(seen.filter));
-        // Dates in Japanese form and the folder's type in Japanese, not
+        // Dates in Japanese form (the folder's is today's, whatever the
+        // year) and the folder's type in Japanese, not
         // "16 Dec 2026 09:05:00" and "Folder". (A file's type comes from the
         // machine's MIME database.)
         QVERIFY2(seen.rows
@@ -114,7 +115,10 @@ private slots:
                          .size()
                      == 1,
                  qPrintable(seen.rows.join(QStringLiteral("; "))));
-        QVERIFY2(seen.rows.filter(QRegularExpression(QStringLiteral("^資料\\|\\|フォルダー\\|2026/"))).size()
+        QVERIFY2(seen.rows
+                         .filter(QRegularExpression(
+                             QStringLiteral("^資料\\|\\|フォルダー\\|\\d{4}/\\d{2}/\\d{2} ")))
+                         .size()
                      == 1,
                  qPrintable(seen.rows.join(QStringLiteral("; "))));
         // "Look in:", "File name:", "Files of type:" and the like.
