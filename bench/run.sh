@@ -346,7 +346,15 @@ tick_runs() {
         for mode in runbell floor; do
             local flag=""
             [ $mode = floor ] && flag=--floor
-            out=$("$tools/runbell-ticks" $flag "$TICKS" 2>/dev/null) || { say "ticks ($mode) failed: $out"; continue; }
+            # Exit 3: the window was not minimised throughout; up to two more tries.
+            local try status
+            for try in 1 2 3; do
+                status=0
+                out=$("$tools/runbell-ticks" $flag "$TICKS" 2>/dev/null) || status=$?
+                [ "$status" -eq 3 ] || break
+                say "ticks ($mode): not minimised throughout, run again: $out"
+            done
+            [ "$status" -eq 0 ] || { say "ticks ($mode) failed: $out"; continue; }
             sample tick $mode "$(sed -n 's/.*ns_per_tick=\([0-9.]*\).*/\1/p' <<<"$out" | awk '{ printf "%.2f", $1 / 1000 }')"
             sample growth $mode "$(growth_kb "$out" rss)"
             sample heapgrowth $mode "$(growth_kb "$out" heap)"

@@ -14,6 +14,8 @@
 // With --floor the same loop drives the floor instead: a bare minimised window
 // whose one label is rewritten with the clock on every tick.
 // It runs on whatever platform Qt is given (the bench runs it on its X server).
+// Exits 3, after the line, when the countdown was not minimised throughout
+// (as the window manager reported it): the bench runs it again.
 
 #include "forms/application.h"
 #include "forms/faces.h"
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,35 @@ long heapInUseKb()
 {
     const struct mallinfo2 info = mallinfo2();
     return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+// Waits, at most 3 s, until the window manager shows the window (or no
+// longer shows it).
+void waitUntilExposed(QWidget *window, bool exposed)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window->windowHandle() && window->windowHandle()->isExposed() != exposed
+           && waited.elapsed() < 3000) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents();
+    }
+}
+
+void runEventsFor(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The caption of a minimised countdown ("起動 …"), not the clock's.
+bool isCountdownCaption(const QString &caption)
+{
+    return caption.startsWith(QStringLiteral("起動 "));
 }
 
 }  // namespace
@@ -108,7 +140,14 @@ int main(int argc, char **argv)
             return 1;
         for (QTimer *timer : box->findChildren<QTimer *>())
             timer->stop();
+        // As in the program, the half-second timer minimises a window the
+        // window manager has shown for half a second: asked sooner, the
+        // manager may keep it as a normal window, and the bench would time a
+        // shown one.
+        waitUntilExposed(box, true);
+        runEventsFor(500);
         box->Timer2_Timer();
+        waitUntilExposed(box, false);
         step = [box] { box->Timer1_Timer(); };
     }
     QCoreApplication::processEvents();
@@ -123,15 +162,22 @@ int main(int argc, char **argv)
     // At this pace the X server falls behind the icon changes and answers in
     // bursts; memory is read once it has caught up, so that events still on
     // their way back do not count as memory the countdown kept.
+    // The backlog drains in bursts: settled once three rounds of 40 ms in a
+    // row leave the heap as it was, or after 4 s at the most.
     auto settle = [] {
-        for (int i = 0; i < 5; ++i) {
+        long last = -1;
+        for (int round = 0, still = 0; round < 100 && still < 3; ++round) {
             QThread::msleep(40);
             QCoreApplication::processEvents();
+            const long now = heapInUseKb();
+            still = now == last ? still + 1 : 0;
+            last = now;
         }
     };
     for (long i = 0; i < warmUp; ++i)
         tick();
     settle();
+    const bool minimisedAtWarm = floor || isCountdownCaption(box->windowTitle());
     const long rssWarm = residentKb();
     const long heapWarm = heapInUseKb();
 
@@ -151,7 +197,14 @@ int main(int argc, char **argv)
     // A countdown that ended on the way (launched, or found no file) did not
     // measure what it claims to.
     const bool stillCounting = floor || box->isVisible();
+    // Now and then the window manager on the bench's X server does not map
+    // the window within the wait, or restores it while the ticks flood the
+    // server: the countdown then ticks as a shown window, and the run is not
+    // the one it claims to be.
+    const bool minimisedThroughout = floor || (minimisedAtWarm && isCountdownCaption(box->windowTitle()));
     if (box)
         box->close();
+    if (!minimisedThroughout)
+        return 3;
     return stillCounting ? 0 : 1;
 }
