@@ -340,6 +340,21 @@ growth_kb() {  # line what
     }'
 }
 
+# Each run on an X server and window manager of its own: a run's flood of
+# icon changes leaves openbox working through it long after the run has
+# ended, and a countdown started meanwhile is not taken over in time.
+ticks_on_fresh_desk() {  # name args...
+    local keep=$DISPLAY first=${#PIDS[@]} status=0
+    start_display "$1" wm
+    shift
+    out=$("$tools/runbell-ticks" "$@" 2>/dev/null) || status=$?
+    kill "${PIDS[@]:$first}" 2>/dev/null
+    wait "${PIDS[@]:$first}" 2>/dev/null
+    PIDS=("${PIDS[@]:0:$first}")
+    DISPLAY=$keep
+    return "$status"
+}
+
 tick_runs() {
     local i out mode
     for i in $(seq "$TICK_RUNS"); do
@@ -350,7 +365,7 @@ tick_runs() {
             local try status
             for try in 1 2 3; do
                 status=0
-                out=$("$tools/runbell-ticks" $flag "$TICKS" 2>/dev/null) || status=$?
+                ticks_on_fresh_desk "ticks-$i-$mode-$try" $flag "$TICKS" || status=$?
                 [ "$status" -eq 3 ] || break
                 say "ticks ($mode): not minimised throughout, run again: $out"
             done
