@@ -12,19 +12,20 @@ command -v gnome-session-inhibit >/dev/null || skip "gnome-session-bin is not in
 e2e_start_display
 
 
-# A private bus; its address is printed, the daemon ended with the test.
-start_bus() {
+# A private bus, its address exported in the variable named; the daemon is
+# ended with the test. Not run in a command substitution: the daemon's pid
+# has to reach this shell's list.
+start_bus() {  # variable
     local out
     out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no dbus-daemon"
     E2E_PIDS+=($(sed -n 2p <<<"$out"))
-    sed -n 1p <<<"$out"
+    export "$1=$(sed -n 1p <<<"$out")"
 }
 
 # The session manager wants a system bus with logind: a private one with a
 # stand-in. Its session: no components, in a private data folder.
 start_gnome_session() {
-    DBUS_SYSTEM_BUS_ADDRESS=$(start_bus)
-    export DBUS_SYSTEM_BUS_ADDRESS
+    start_bus DBUS_SYSTEM_BUS_ADDRESS
     /usr/bin/python3 -m dbusmock --system --template logind >"$E2E_ROOT/logind.log" 2>&1 &
     E2E_PIDS+=($!)
     local i
@@ -105,8 +106,7 @@ expect_launch() {  # what
     note "$1: launched $(awk -v s="$started" -v d="$due" 'BEGIN { printf "%d", (s - d) * 1000 }') ms after the moment"
 }
 
-DBUS_SESSION_BUS_ADDRESS=$(start_bus)
-export DBUS_SESSION_BUS_ADDRESS
+start_bus DBUS_SESSION_BUS_ADDRESS
 start_gnome_session
 
 # Held while it waits, suspend only; given back at ｷｬﾝｾﾙ.
@@ -143,7 +143,7 @@ wait_inhibited 4 false || fail "still inhibited after RUNBELL was killed"
 note "given back at ｷｬﾝｾﾙ, after the launch and with a killed RUNBELL"
 
 # A session manager that takes every call and never answers.
-DBUS_SESSION_BUS_ADDRESS=$(start_bus)
+start_bus DBUS_SESSION_BUS_ADDRESS
 /usr/bin/python3 -m dbusmock org.gnome.SessionManager /org/gnome/SessionManager org.gnome.SessionManager \
     >"$E2E_ROOT/silent.log" 2>&1 &
 E2E_PIDS+=($!)
@@ -157,7 +157,7 @@ start_countdown
 expect_launch "a session manager that never answers"
 
 # A desktop bus with none of the services.
-DBUS_SESSION_BUS_ADDRESS=$(start_bus)
+start_bus DBUS_SESSION_BUS_ADDRESS
 schedule_launch 12
 start_countdown
 expect_launch "no service"
