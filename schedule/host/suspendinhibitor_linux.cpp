@@ -10,6 +10,7 @@
 
 #include "schedule/host/suspendinhibitor.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -135,8 +136,12 @@ void ask(const std::shared_ptr<State> &state, Service service, int round)
 {
     if (service == Service::None)
         return;
+    // Owned by the application, not the window: an answer that comes after
+    // the window has gone still has its hold given back, and whatever is
+    // still awaited when the program ends goes with it.
     auto *watcher = new QDBusPendingCallWatcher(
-        state->bus.asyncCall(inhibitCall(service, state->reason), AnswerTimeoutMs));
+        state->bus.asyncCall(inhibitCall(service, state->reason), AnswerTimeoutMs),
+        QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [state, service, round](QDBusPendingCallWatcher *done) {
                          done->deleteLater();
