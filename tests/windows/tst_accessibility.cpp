@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <memory>
 
 using namespace mainfixture;
 
@@ -184,8 +185,11 @@ void AccessibilityTest::everyWindowIsAWindowWithNoNamelessControl()
     QFETCH(QString, window);
     writeStore({"2026/12/24", "7:30:00", "", "1", "/bin/true"});
     QWidget *w = nullptr;
+    // The splash refuses every close but its own hand-over: the test ends it.
+    std::unique_ptr<QWidget> splash;
     if (window == "RNBLTITLE") {
         w = ShowSplashWindow(LaunchSchedule, testServices());
+        splash.reset(w);
         w->findChild<QTimer *>()->stop();  // no hand-over to the main window here
     } else if (window == "RNBLMAIN") {
         w = openMain(LaunchSchedule);
