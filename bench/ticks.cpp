@@ -63,27 +63,21 @@ long heapInUseKb()
     return long((info.uordblks + info.hblkhd) / 1024);
 }
 
-// Waits, at most 3 s, until the window manager shows the window (or no
-// longer shows it).
-void waitUntilExposed(QWidget *window, bool exposed)
+// Runs the event loop until `done` holds or `ms` have passed.
+void runEventsUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer waited;
     waited.start();
-    while (window->windowHandle() && window->windowHandle()->isExposed() != exposed
-           && waited.elapsed() < 3000) {
+    while (!done() && waited.elapsed() < ms) {
         QThread::msleep(5);
         QCoreApplication::processEvents();
     }
 }
 
-void runEventsFor(int ms)
+// Whether the window manager shows the window now.
+bool exposed(QWidget *window)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < ms) {
-        QThread::msleep(5);
-        QCoreApplication::processEvents();
-    }
+    return window->windowHandle() && window->windowHandle()->isExposed();
 }
 
 // The caption of a minimised countdown ("起動 …"), not the clock's.
@@ -144,10 +138,10 @@ int main(int argc, char **argv)
         // window manager has shown for half a second: asked sooner, the
         // manager may keep it as a normal window, and the bench would time a
         // shown one.
-        waitUntilExposed(box, true);
-        runEventsFor(500);
+        runEventsUntil([box] { return exposed(box); }, 3000);
+        runEventsUntil([] { return false; }, 500);
         box->Timer2_Timer();
-        waitUntilExposed(box, false);
+        runEventsUntil([box] { return !exposed(box); }, 3000);
         step = [box] { box->Timer1_Timer(); };
     }
     QCoreApplication::processEvents();
@@ -160,10 +154,9 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     };
     // At this pace the X server falls behind the icon changes and answers in
-    // bursts; memory is read once it has caught up, so that events still on
-    // their way back do not count as memory the countdown kept.
-    // The backlog drains in bursts: settled once three rounds of 40 ms in a
-    // row leave the heap as it was, or after 4 s at the most.
+    // bursts; memory is read once it has caught up (three rounds of 40 ms in
+    // a row leave the heap as it was, or 4 s at the most), so that events
+    // still on their way back do not count as memory the countdown kept.
     auto settle = [] {
         long last = -1;
         for (int round = 0, still = 0; round < 100 && still < 3; ++round) {
