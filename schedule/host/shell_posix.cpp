@@ -204,7 +204,8 @@ std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &opt
     }
     if (plan->arguments)
         plan->ready =
-            readyStart(starterPath, plan->path, programArgv(plan->path, *plan->arguments), QByteArray());
+            readyStart(starterPath, plan->path, programArgv(plan->path, *plan->arguments), QByteArray(),
+                                 startEnvironment());
     return plan;
 }
 
