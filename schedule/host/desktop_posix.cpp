@@ -127,8 +127,8 @@ std::optional<QByteArray> readUpToLimit(const QByteArray &path)
 bool isApplicationEntry(const QByteArray &bytes)
 {
     GKeyFile *entry = g_key_file_new();
-    gchar *type = g_key_file_load_from_data(entry, bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE,
-                                            nullptr)
+    gchar *type =
+        g_key_file_load_from_data(entry, bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE, nullptr)
         ? g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr)
         : nullptr;
     const bool application = type && qstrcmp(type, G_KEY_FILE_DESKTOP_TYPE_APPLICATION) == 0;
@@ -190,7 +190,9 @@ QByteArray fileCodeValue(char code, const QByteArray &uri, bool noFuse)
     g_object_unref(file);
     QByteArray value;
     if (path) {
-        gchar *part = asked == 'd' ? g_path_get_dirname(path) : asked == 'n' ? g_path_get_basename(path) : nullptr;
+        gchar *part = asked == 'd' ? g_path_get_dirname(path)
+            : asked == 'n'         ? g_path_get_basename(path)
+                                   : nullptr;
         value = shellQuoted(part ? part : path);
         g_free(part);
     } else if (asked == 'u') {
@@ -280,7 +282,8 @@ std::vector<QByteArray> terminalCommand()
 // whose file name (less ".desktop") is a bus name.
 bool activatedOverTheBus(GDesktopAppInfo *application, const QByteArray &entry)
 {
-    if (entry.isEmpty() || !g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE))
+    if (entry.isEmpty()
+        || !g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE))
         return false;
     QByteArray name = entry.mid(entry.lastIndexOf('/') + 1);
     if (!name.endsWith(".desktop"))
