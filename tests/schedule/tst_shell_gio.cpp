@@ -14,6 +14,7 @@
 
 #include "testmain.h"
 
+#include <QProcess>
 #include <QSaveFile>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,8 @@ namespace {
 const char RecorderName[] = "gio-recorder";
 const char TerminalName[] = "gnome-terminal";  // the first terminal GIO looks for
 const char RecordVariable[] = "RUNBELL_ORACLE_RECORD";
+const char ThroughGioFlag[] = "--launch-through-gio";
+const char ThroughRunbellFlag[] = "--launch-through-runbell";
 
 // The recording application: its working folder, the two variables (its
 // pid told as "own" when it is its own), and every argument, its name first,
@@ -96,6 +99,33 @@ const QStringList FileNames{
     QStringLiteral("line\nbreak.txt"),   QStringLiteral("日本語 メモ.txt"), QStringLiteral("-leading.txt"),
     QStringLiteral("a#b 'q' \"d\".txt"),
 };
+
+// The child that starts a launcher on a session bus of its own (the bus
+// connection ends with it): through GIO, or as RUNBELL plans it with the
+// starter and option text given. Exits 0 once the start is made and every
+// message to the bus is sent.
+int LaunchOnTheBus(const char *how, const char *launcher, const QString &starter, const QString &options)
+{
+    bool started = false;
+    if (qstrcmp(how, ThroughGioFlag) == 0) {
+        GDesktopAppInfo *application = g_desktop_app_info_new_from_filename(launcher);
+        started = application
+            && g_desktop_app_info_launch_uris_as_manager(application, nullptr, nullptr, G_SPAWN_SEARCH_PATH,
+                                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (application)
+            g_object_unref(application);
+    } else {
+        const LaunchResult result = OpenPlanned(*PlanOpen(QString::fromUtf8(launcher), options, starter), 0);
+        started = result.started;
+        if (result.watch && !QTest::qWaitFor([&] { return result.watch->isSettled(); }, 5000))
+            started = false;
+    }
+    if (GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+    return started ? 0 : 1;
+}
 
 }  // namespace
 
@@ -382,6 +412,90 @@ private slots:
             }(),
             5000);
     }
+
+    // --- A program carries none of the desktop's word on RUNBELL's own start --
+
+    // The desktop told RUNBELL which entry started it; handed on, the
+    // started program would claim RUNBELL's entry (and pid) as its own.
+    void programGetsNoneOfRunbellsOwnEntry()
+    {
+        const QString program = bin + '/' + RecorderName;
+        const std::optional<Recording> runbell = runbellLaunch(program, QStringLiteral("a \"b c\""));
+        QVERIFY2(runbell && runbell->started, "the program did not run");
+        QCOMPARE(runbell->argv, (QStringList{program, "a", "b c"}));
+        QCOMPARE(runbell->entryFile, QStringLiteral("(unset)"));
+        QCOMPARE(runbell->pid, QStringLiteral("(unset)"));
+    }
+
+    // --- An entry activated over D-Bus ----------------------------------------
+
+    // DBusActivatable=true in an entry named as a bus name: GIO asks the bus
+    // to activate the application (here the bus starts the recorder with
+    // "--activated"), and RUNBELL leaves such a launcher to GIO. With option
+    // text, which activation cannot carry, the Exec line runs with it.
+    void busActivatedLauncher_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no option text") << QString() << QStringList();
+        QTest::newRow("option text") << QStringLiteral("x \"y z\"")
+                                     << QStringList{RecorderName, "--spawned", "x", "y z"};
+    }
+
+    void busActivatedLauncher()
+    {
+        QFETCH_GLOBAL(QString, starter);
+        QFETCH(QString, options);
+        QFETCH(QStringList, expected);
+        const QString services = home + QStringLiteral("/data/dbus-1/services");
+        QVERIFY(QDir().mkpath(services));
+        QVERIFY(testenv::writeFile(services + QStringLiteral("/org.example.RunbellOracle.service"),
+                                   "[D-BUS Service]\nName=org.example.RunbellOracle\nExec=\""
+                                       + QFile::encodeName(bin) + "/gio-recorder\" --activated\n"));
+        const QString launcher = documents + QStringLiteral("/org.example.RunbellOracle.desktop");
+        QVERIFY(testenv::writeFile(
+            launcher, entry("gio-recorder --spawned", "Name=起動\nDBusActivatable=true\n"), true));
+        const QString record = home + QStringLiteral("/records/bus");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(RecordVariable, record);
+        // A bus of its own for each start: the recorder never takes the name,
+        // and the bus would not start it again while it still waits for that.
+        const auto launch = [&](const char *how) -> std::optional<Recording> {
+            QFile::remove(record);
+            QProcess bus;
+            bus.setProcessEnvironment(environment);
+            bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+            if (!bus.waitForReadyRead(10000))
+                return std::nullopt;
+            QProcessEnvironment onTheBus = environment;
+            onTheBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                            QString::fromUtf8(bus.readLine().trimmed()));
+            QProcess child;
+            child.setProcessEnvironment(onTheBus);
+            child.start(QCoreApplication::applicationFilePath(), {how, launcher, starter, options});
+            const bool launched = child.waitForFinished(20000) && child.exitCode() == 0;
+            const std::optional<Recording> recorded = launched ? readRecord(record) : std::nullopt;
+            bus.terminate();
+            bus.waitForFinished(10000);
+            return recorded;
+        };
+
+        const std::optional<Recording> runbell = launch(ThroughRunbellFlag);
+        QVERIFY2(runbell, "RUNBELL's application recorded nothing");
+        if (expected.isEmpty()) {
+            const std::optional<Recording> gio = launch(ThroughGioFlag);
+            QVERIFY2(gio, "GIO's application recorded nothing");
+            QCOMPARE(gio->argv.mid(1), QStringList{"--activated"});  // the bus's start, not the Exec line
+            QVERIFY2(
+                sameRecording(*gio, *runbell),
+                qPrintable(
+                    QStringLiteral("\nGIO:     %1\nRUNBELL: %2").arg(describe(*gio), describe(*runbell))));
+        } else {
+            QCOMPARE(runbell->argv, expected);
+            QCOMPARE(runbell->entryFile, launcher);
+            QCOMPARE(runbell->pid, QStringLiteral("own"));
+        }
+    }
 };
 
 int main(int argc, char **argv)
@@ -389,6 +503,10 @@ int main(int argc, char **argv)
     const QByteArray self = QByteArray(argv[0]).mid(QByteArray(argv[0]).lastIndexOf('/') + 1);
     if (self == RecorderName || self == TerminalName)
         return Record(argc, argv);
+    if (argc > 4 && (qstrcmp(argv[1], ThroughGioFlag) == 0 || qstrcmp(argv[1], ThroughRunbellFlag) == 0)) {
+        QCoreApplication app(argc, argv);
+        return LaunchOnTheBus(argv[1], argv[2], QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
+    }
     testenv::prepare();
     QCoreApplication app(argc, argv);
     ShellGioTest tc;
