@@ -153,11 +153,14 @@ QByteArray entryString(GDesktopAppInfo *application, const char *key)
     return result;
 }
 
-// A key in the user's language, as the desktop shows it; empty when absent.
-QByteArray entryLocaleString(GDesktopAppInfo *application, const char *key)
+// A key in the user's language, as the desktop shows it; no value when
+// absent (an empty value is still one: GIO hands it on as an empty argument).
+std::optional<QByteArray> entryLocaleString(GDesktopAppInfo *application, const char *key)
 {
     gchar *value = g_desktop_app_info_get_locale_string(application, key);
-    const QByteArray result = value ? QByteArray(value) : QByteArray();
+    if (!value)
+        return std::nullopt;
+    const QByteArray result = value;
     g_free(value);
     return result;
 }
@@ -165,13 +168,13 @@ QByteArray entryLocaleString(GDesktopAppInfo *application, const char *key)
 // The icon's name as the desktop hands it to %i: in the user's language, and
 // a themed name without the ".png", ".xpm" or ".svg" that entries often give
 // it by mistake.
-QByteArray iconName(GDesktopAppInfo *application)
+std::optional<QByteArray> iconName(GDesktopAppInfo *application)
 {
-    QByteArray icon = entryLocaleString(application, G_KEY_FILE_DESKTOP_KEY_ICON);
-    if (!icon.startsWith('/')) {
-        const int dot = icon.lastIndexOf('.');
-        if (dot >= 0 && (icon.mid(dot) == ".png" || icon.mid(dot) == ".xpm" || icon.mid(dot) == ".svg"))
-            icon.truncate(dot);
+    std::optional<QByteArray> icon = entryLocaleString(application, G_KEY_FILE_DESKTOP_KEY_ICON);
+    if (icon && !icon->startsWith('/')) {
+        const int dot = icon->lastIndexOf('.');
+        if (dot >= 0 && (icon->mid(dot) == ".png" || icon->mid(dot) == ".xpm" || icon->mid(dot) == ".svg"))
+            icon->truncate(dot);
     }
     return icon;
 }
@@ -234,18 +237,15 @@ QByteArray execLine(GDesktopAppInfo *application, const QByteArray &uri, const Q
                 line += fileCodeValue(code, uri, noFuse);
             fileLeft = false;
             break;
-        case 'i': {
-            const QByteArray icon = iconName(application);
-            if (!icon.isEmpty())
-                line += "--icon " + shellQuoted(icon);
+        case 'i':
+            if (const std::optional<QByteArray> icon = iconName(application))
+                line += "--icon " + shellQuoted(*icon);
             break;
-        }
-        case 'c': {
-            const QByteArray name = entryLocaleString(application, G_KEY_FILE_DESKTOP_KEY_NAME);
-            if (!name.isEmpty())
-                line += shellQuoted(name);
+        case 'c':
+            if (const std::optional<QByteArray> name =
+                    entryLocaleString(application, G_KEY_FILE_DESKTOP_KEY_NAME))
+                line += shellQuoted(*name);
             break;
-        }
         case 'k': line += entry.isEmpty() ? QByteArray() : shellQuoted(entry); break;
         case '%': line += '%'; break;
         default: break;

@@ -282,6 +282,7 @@ private slots:
             "Name=Oracle\nName[ja]=神託\nIcon=probe-icon.svg\nIcon[ja]=ja-icon.xpm\n",
             "Name=Oracle\nIcon=/usr/share/icons/probe icon.png\n",
             "Comment=no name\n",
+            "Name=\nIcon=\n",
             "Name=Oracle\nPath=" + QFile::encodeName(work) + "\n",
             "Name=Oracle\nTerminal=true\n",
             "Name=Oracle\nTerminal=true\nX-GIO-NoFuse=true\nPath=" + QFile::encodeName(work) + "\n",
