@@ -47,6 +47,11 @@ foreach(source ${unit_tests})
     ENVIRONMENT "WINEPREFIX=${RUNBELL_WINEPREFIX};RUNBELL_WINE_DLLS=${CMAKE_BINARY_DIR};RUNBELL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
 
+# The claims' folder is the user's, one for every test: the claim tests take
+# its lock and make claims of their own, one at a time.
+set_tests_properties(schedule/tst_claimfolder_windows schedule/tst_preparedlaunch PROPERTIES
+  RESOURCE_LOCK claims)
+
 # Qt's test library and the offscreen platform are the tests' alone: beside
 # the test programs, not beside runbell.exe.
 get_filename_component(qt_bin ${Qt6_DIR}/../../../bin ABSOLUTE)
