@@ -113,12 +113,15 @@ void installFontSubstitutions()
     // A Windows without the Japanese names (another language's, or Wine) may
     // still have the same faces under their English names, or the Japanese
     // faces of later Windows versions.
-    QFont::insertSubstitutions(faces::Gothic, {QStringLiteral("IPAGothic"), QStringLiteral("MS Gothic"),
-                                               QStringLiteral("BIZ UDGothic"), QStringLiteral("Yu Gothic")});
-    QFont::insertSubstitutions(faces::PGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("MS PGothic"),
-                                                QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")});
-    QFont::insertSubstitutions(faces::PMincho, {QStringLiteral("IPAPMincho"), QStringLiteral("MS PMincho"),
-                                                QStringLiteral("Yu Mincho")});
+    QFont::insertSubstitutions(faces::Gothic,
+                               {QStringLiteral("IPAGothic"), QStringLiteral("MS Gothic"),
+                                QStringLiteral("BIZ UDGothic"), QStringLiteral("Yu Gothic")});
+    QFont::insertSubstitutions(faces::PGothic,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("MS PGothic"),
+                                QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")});
+    QFont::insertSubstitutions(
+        faces::PMincho,
+        {QStringLiteral("IPAPMincho"), QStringLiteral("MS PMincho"), QStringLiteral("Yu Mincho")});
 }
 
 }  // namespace forms

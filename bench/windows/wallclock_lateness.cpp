@@ -61,7 +61,8 @@ std::vector<qint64> measureProgramTimer(int ticks)
 std::vector<qint64> measureWaitableTimer(int ticks)
 {
     std::vector<qint64> late;
-    HANDLE handle = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    HANDLE handle =
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     if (!handle)
         handle = CreateWaitableTimerW(nullptr, FALSE, nullptr);
     qint64 mark = 0;

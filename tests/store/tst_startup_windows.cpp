@@ -79,7 +79,8 @@ std::pair<DWORD, QString> RawValue(const QString &name)
 {
     DWORD type = REG_NONE;
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, Group, wide(name), RRF_RT_ANY, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, Group, wide(name), RRF_RT_ANY, &type, nullptr, &size)
+        != ERROR_SUCCESS)
         return {REG_NONE, QString()};
     std::vector<wchar_t> text(size / sizeof(wchar_t) + 1);
     RegGetValueW(HKEY_CURRENT_USER, Group, wide(name), RRF_RT_ANY, &type, text.data(), &size);
@@ -88,8 +89,9 @@ std::pair<DWORD, QString> RawValue(const QString &name)
 
 void SetRaw(const QString &name, DWORD type, const QByteArray &data)
 {
-    QCOMPARE(RegSetKeyValueW(HKEY_CURRENT_USER, Group, wide(name), type, data.constData(), DWORD(data.size())),
-             LSTATUS(ERROR_SUCCESS));
+    QCOMPARE(
+        RegSetKeyValueW(HKEY_CURRENT_USER, Group, wide(name), type, data.constData(), DWORD(data.size())),
+        LSTATUS(ERROR_SUCCESS));
 }
 
 QByteArray Utf16(const QString &text)
@@ -145,8 +147,8 @@ private slots:
     // The five values as strings, where Windows programs keep them.
     void savesFiveStringValues()
     {
-        record = {DateOf(QDate(2031, 5, 6)), TimeOfDay(7, 30, 5), QStringLiteral("-v \"a b\""), QStringLiteral("1"),
-                  QStringLiteral("C:\\ツール\\記録.exe")};
+        record = {DateOf(QDate(2031, 5, 6)), TimeOfDay(7, 30, 5), QStringLiteral("-v \"a b\""),
+                  QStringLiteral("1"), QStringLiteral("C:\\ツール\\記録.exe")};
         QVERIFY(SaveStartUp(record));
         const std::pair<DWORD, QString> expected[] = {{REG_SZ, DateText(record.kiddate)},
                                                       {REG_SZ, TimeText(record.kidtime)},
@@ -184,7 +186,8 @@ private slots:
 
         // Another process loads it, prints it and saves it again.
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {ChildFlag, qEnvironmentVariable("RUNBELL_TEST_KEY")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {ChildFlag, qEnvironmentVariable("RUNBELL_TEST_KEY")});
         QVERIFY(child.waitForFinished(ChildWaitMs));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(saved, 0) + " saved");
@@ -206,14 +209,17 @@ private slots:
         const qint64 oneWide = 1;
         const QByteArray qword(reinterpret_cast<const char *>(&oneWide), sizeof oneWide);
         QTest::newRow("date binary") << "kiddate" << int(REG_BINARY) << Utf16("1999/04/21") << 1;
-        QTest::newRow("date several strings") << "kiddate" << int(REG_MULTI_SZ) << Utf16("1999/04/21") + '\0' + '\0' << 1;
+        QTest::newRow("date several strings")
+            << "kiddate" << int(REG_MULTI_SZ) << Utf16("1999/04/21") + '\0' + '\0' << 1;
         QTest::newRow("date expandable") << "kiddate" << int(REG_EXPAND_SZ) << Utf16("1999/04/21") << 1;
         QTest::newRow("time binary") << "kidtime" << int(REG_BINARY) << Utf16("10:31:00") << 1;
         QTest::newRow("mode number") << "kidcal" << int(REG_DWORD) << dword << 1;
         QTest::newRow("mode wide number") << "kidcal" << int(REG_QWORD) << qword << 1;
-        QTest::newRow("mode several strings") << "kidcal" << int(REG_MULTI_SZ) << Utf16("1") + '\0' + '\0' << 1;
+        QTest::newRow("mode several strings")
+            << "kidcal" << int(REG_MULTI_SZ) << Utf16("1") + '\0' + '\0' << 1;
         QTest::newRow("file binary") << "kidFILE" << int(REG_BINARY) << Utf16("C:\\other.exe") << 0;
-        QTest::newRow("file several strings") << "kidFILE" << int(REG_MULTI_SZ) << Utf16("C:\\other.exe") + '\0' + '\0' << 0;
+        QTest::newRow("file several strings")
+            << "kidFILE" << int(REG_MULTI_SZ) << Utf16("C:\\other.exe") + '\0' + '\0' << 0;
         QTest::newRow("option number") << "kidopt" << int(REG_DWORD) << dword << 0;
     }
     void otherRegistryType()
