@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 namespace {
 
 const char ChildFlag[] = "--load-and-print";
@@ -97,6 +99,22 @@ void SetRaw(const QString &name, DWORD type, const QByteArray &data)
 QByteArray Utf16(const QString &text)
 {
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), (text.size() + 1) * 2);
+}
+
+// The access list of the store's key and of the group's, in the system's
+// text form.
+void SetAccess(const wchar_t *rules)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    QVERIFY(
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(rules, SDDL_REVISION_1, &descriptor, nullptr));
+    for (const wchar_t *path : {L"Software\\RUNBELL\\RUNBELL\\StartUp", L"Software\\RUNBELL\\RUNBELL"}) {
+        HKEY key = nullptr;
+        QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &key), LSTATUS(ERROR_SUCCESS));
+        QCOMPARE(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), LSTATUS(ERROR_SUCCESS));
+        RegCloseKey(key);
+    }
+    LocalFree(descriptor);
 }
 
 // A valid group with one value then replaced by hand.
@@ -257,6 +275,22 @@ private slots:
         record.kiddate = DateOf(now.date());
         QVERIFY(SaveStartUp(record));
         QCOMPARE(Load(), qint16(0));
+    }
+
+    // A store the user may only read (its key's access list says so): the
+    // save and the clear say they failed, and what was stored stays.
+    void unwritableStore()
+    {
+        StoreValid();
+        SetAccess(L"D:P(A;OICI;KR;;;WD)");
+        record = {DateOf(QDate(2031, 5, 6)), TimeOfDay(7, 30, 5), "-new", "0", "C:\\new.exe"};
+        const bool saved = SaveStartUp(record);
+        const bool cleared = ClearStartUp();
+        SetAccess(L"D:P(A;OICI;KA;;;WD)");
+        QVERIFY(!saved);
+        QVERIFY(!cleared);
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kidFILE, QStringLiteral("C:\\tools\\tool.exe"));
     }
 
     void clearTwice()
