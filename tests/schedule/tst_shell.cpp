@@ -90,6 +90,8 @@ QByteArray launcherEntry(const QByteArray &exec, const QByteArray &more = QByteA
 // The name under which this test program, linked into a fixture's folder,
 // records what it got from its starter instead of testing.
 const char StateRecorderName[] = "state-recorder";
+// The same, as the terminal a launcher to be run in one is started with.
+const char TerminalName[] = "xterm";
 
 QByteArray linkTarget(const QByteArray &path)
 {
@@ -320,6 +322,16 @@ private slots:
         QVERIFY(writeFile(failing, "#!/bin/sh\nexit 3\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-failing.desktop"),
                           desktopEntry(failing, "image/bmp;")));
+        // One killed by a signal at once, and one that gives up a moment in,
+        // well within the watch on its first moments.
+        const QString killed = workPath(QStringLiteral("killed viewer"));
+        QVERIFY(writeFile(killed, "#!/bin/sh\nkill -KILL $$\n", true));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-killed.desktop"),
+                          desktopEntry(killed, "image/tiff;")));
+        const QString late = workPath(QStringLiteral("late failing viewer"));
+        QVERIFY(writeFile(late, "#!/bin/sh\nsleep 0.15\nexit 3\n", true));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-late.desktop"),
+                          desktopEntry(late, "image/x-portable-pixmap;")));
         // A working folder that does not exist: GIO cannot start it there.
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-nowhere.desktop"),
                           desktopEntry(viewer, "image/jpeg;") + "Path="
@@ -332,6 +344,8 @@ private slots:
                           "image/gif=runbell-test-broken.desktop\n"
                           "image/bmp=runbell-test-failing.desktop\n"
                           "image/jpeg=runbell-test-nowhere.desktop\n"
+                          "image/tiff=runbell-test-killed.desktop\n"
+                          "image/x-portable-pixmap=runbell-test-late.desktop\n"
                           "application/x-desktop=runbell-test-viewer.desktop\n"
                           "application/json=runbell-test-state.desktop\n"));
         // The state recorder answers for one type, in a folder of its own.
@@ -662,6 +676,18 @@ private slots:
             << "関連付けられたアプリケーションを起動できませんでした。";
         QTest::newRow("associated application fails at once")
             << bitmap << ""
+            << "関連付けられたアプリケーションを起動できませんでした。";
+        // Death by a signal is no start either, and the watch lasts long
+        // enough for an application that gives up 0.15 s in.
+        const QString tiff = dir + QStringLiteral("/図面.tif");
+        QVERIFY(writeFile(tiff, QByteArray("II*\0\x08\0\0\0", 8)));
+        QTest::newRow("associated application killed by a signal")
+            << tiff << ""
+            << "関連付けられたアプリケーションを起動できませんでした。";
+        const QString pixmap = dir + QStringLiteral("/画素.ppm");
+        QVERIFY(writeFile(pixmap, QByteArray("P6\n1 1\n255\n\0\0\0", 14)));
+        QTest::newRow("associated application fails a moment in")
+            << pixmap << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
         QTest::newRow("unbalanced quote") << script << "-a \"b"
                                           << "起動オプションの引用符の対応が正しくありません。";
@@ -1010,18 +1036,33 @@ private slots:
                           true));
         const QString document = dir + QStringLiteral("/state document");
         QVERIFY(writeFile(document + QStringLiteral("/data.json"), "{}\n"));
+        // A launcher to be run in a terminal is started by GIO itself, with
+        // the terminal found on PATH: here the recorder, as the only one.
+        const QString terminal = dir + QStringLiteral("/state terminal");
+        QVERIFY(QDir().mkpath(terminal));
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), terminal + QLatin1Char('/') + TerminalName));
+        QVERIFY(writeFile(terminal + QStringLiteral("/端末.desktop"), launcherEntry("/bin/true", "Terminal=true\n"),
+                          true));
 
-        QTest::newRow("program") << program + QLatin1Char('/') + StateRecorderName;
-        QTest::newRow("launcher") << launcher + QStringLiteral("/始める.desktop");
-        QTest::newRow("document") << document + QStringLiteral("/data.json");
+        QTest::addColumn<QString>("path");  // PATH for RUNBELL; empty: as it is
+        QTest::newRow("program") << program + QLatin1Char('/') + StateRecorderName << QString();
+        QTest::newRow("launcher") << launcher + QStringLiteral("/始める.desktop") << QString();
+        QTest::newRow("document") << document + QStringLiteral("/data.json") << QString();
+        QTest::newRow("launcher in a terminal, through GIO") << terminal + QStringLiteral("/端末.desktop") << terminal;
     }
 
     void startedProcessGetsAFreshState()
     {
         QFETCH(QString, file);
+        QFETCH(QString, path);
         const QString record = QFileInfo(file).path() + QStringLiteral("/record");
         QFile::remove(record);
         QProcess child;
+        if (!path.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"), path);
+            child.setProcessEnvironment(environment);
+        }
         child.start(QCoreApplication::applicationFilePath(), {LostStateFlag, file, starterOfThisRun()});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
@@ -1046,7 +1087,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (QByteArray(argv[0]).endsWith(QByteArray("/") + StateRecorderName))
+    if (QByteArray(argv[0]).endsWith(QByteArray("/") + StateRecorderName)
+        || QByteArray(argv[0]).endsWith(QByteArray("/") + TerminalName))
         return RecordStartedState(argv[0]);
     if (argc > 3 && qstrcmp(argv[1], LostStateFlag) == 0) {
         QCoreApplication app(argc, argv);
