@@ -52,7 +52,8 @@ private slots:
             << 5000 << QString() << QString() << 0 << 0 << 2 << "/opt/tool -v";
         QTest::newRow("clock set back an hour")
             << -3600000 << QString() << QString() << 0 << 0 << 2 << "/opt/tool -v";
-        QTest::newRow("file changed since") << 0 << "/opt/other" << QString() << 0 << 0 << 2 << "/opt/other -v";
+        QTest::newRow("file changed since")
+            << 0 << "/opt/other" << QString() << 0 << 0 << 2 << "/opt/other -v";
         QTest::newRow("option text changed since") << 0 << QString() << "-q" << 0 << 0 << 2 << "/opt/tool -q";
         // A launch worked out for one moment does not fire for another: the
         // claim, among others, names the launch by its date and time.

@@ -133,9 +133,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 3, 30000);
         timer->stop();
         for (const Tick &t : seen) {
-            QVERIFY2(t.nextMarkNs > t.nowNs,
-                     qPrintable(QStringLiteral("announced a mark %1 ms gone")
-                                    .arg((t.nowNs - t.nextMarkNs) / 1000000.0)));
+            QVERIFY2(
+                t.nextMarkNs > t.nowNs,
+                qPrintable(
+                    QStringLiteral("announced a mark %1 ms gone").arg((t.nowNs - t.nextMarkNs) / 1000000.0)));
         }
     }
 

@@ -118,7 +118,8 @@ private slots:
         if (end == QLatin1String("nofile"))
             LaunchSchedule.kidFILE.clear();
         if (end == QLatin1String("failure"))
-            shell.answer = LaunchResult{false, QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。")};
+            shell.answer = LaunchResult{
+                false, QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。")};
         open();
         QCOMPARE(log, QStringList{expected.first()});
         runClockTo(QDateTime(QDate(2024, 3, 15), QTime(7, 29, 58)));
