@@ -38,6 +38,7 @@ static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to 
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -811,6 +812,42 @@ private slots:
         const QStringList left =
             QDir(QFileInfo(storePath()).path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(left, QStringList{QStringLiteral("RUNBELL.conf")});
+    }
+
+    // QSettings' own write of the edited copy fails: here it finds no
+    // descriptor left for its new file, while the lock it takes first, and
+    // every open before and after, still get one. The untouched copy then
+    // still holds the old bytes; a save that took them for the edit would
+    // write the old schedule back and report it as saved.
+    void settingsWriteFailureIsRefused()
+    {
+        writeStore(ValidStore);
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        bool limited = false;
+        const bool written = RewriteStore([&](QSettings &store) {
+            store.setValue(QStringLiteral("StartUp/kidopt"), QStringLiteral("-y 2"));
+            // Descriptors are numbered lowest free first: with the limit just
+            // above the lowest free number, one is left and each open takes it.
+            const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (lowestFree < 0)
+                return StoreEdit::Changed;
+            ::close(lowestFree);
+            rlimit one = saved;
+            one.rlim_cur = rlim_t(lowestFree) + 1;
+            limited = setrlimit(RLIMIT_NOFILE, &one) == 0;
+            return StoreEdit::Changed;
+        });
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+        QVERIFY(limited);
+        QVERIFY2(!written, "a failed write of the edited copy was told as saved");
+        QCOMPARE(readStoreAt(storePath()), ValidStore);
+        // The same save with descriptors to spare: the limit was the only fault.
+        QVERIFY(RewriteStore([](QSettings &store) {
+            store.setValue(QStringLiteral("StartUp/kidopt"), QStringLiteral("-y 2"));
+            return StoreEdit::Changed;
+        }));
+        QVERIFY(readStoreAt(storePath()).contains("kidopt=-y 2"));
     }
 
     // A disk that fills up during the save: the new file cannot be written
