@@ -151,6 +151,49 @@ void RemoveLeftScratch(const QString &store)
     }
 }
 
+// Every key with its value.
+QVariantMap Snapshot(const QSettings &settings)
+{
+    QVariantMap all;
+    for (const QString &key : settings.allKeys())
+        all.insert(key, settings.value(key));
+    return all;
+}
+
+// Whether `bytes`, the file QSettings wrote, hold what it meant to write:
+// `meant`, changed by the edit from `before`. QSettings writes through a file
+// that a size limit may cut short with no error told (the write stops at the
+// limit and the commit still succeeds), so what it wrote is read back. Each
+// of its lines ends with a line break, and its file reads back as it holds
+// it; one whose store was damaged before the edit carries the damage over,
+// which need not read back the same, and there only what the edit changed is
+// looked for. Parsed from a copy of its own: QSettings shares one parse per
+// path, and would compare what it meant with itself.
+bool HoldsAsMeant(const QString &store, const QByteArray &bytes, const QVariantMap &before,
+                  const QSettings &meant)
+{
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        return false;
+    const ScratchCopy copy(store, bytes);
+    if (!copy.isValid())
+        return false;
+    const QSettings written(copy.path(), QSettings::IniFormat);
+    const QVariantMap found = Snapshot(written);
+    const QVariantMap wanted = Snapshot(meant);
+    if (written.status() == QSettings::NoError)
+        return found == wanted;
+    for (auto key = wanted.cbegin(); key != wanted.cend(); ++key) {
+        const bool changed = !before.contains(key.key()) || before.value(key.key()) != key.value();
+        if (changed && found.value(key.key(), QVariant()) != key.value())
+            return false;
+    }
+    for (auto key = before.cbegin(); key != before.cend(); ++key) {
+        if (!wanted.contains(key.key()) && found.contains(key.key()))
+            return false;
+    }
+    return true;
+}
+
 struct Edited {
     bool ok = false;
     bool changed = false;
@@ -175,6 +218,7 @@ Edited EditCopy(const QString &store, const QByteArray &current,
         damaged.allKeys();
     }
     QSettings settings(scratch.path(), QSettings::IniFormat);
+    const QVariantMap before = Snapshot(settings);
     if (edit(settings) == StoreEdit::Unchanged) {
         result.ok = true;
         return result;
@@ -184,13 +228,16 @@ Edited EditCopy(const QString &store, const QByteArray &current,
     if (settings.status() != QSettings::NoError || !file.open(QIODevice::ReadOnly))
         return result;
     result.bytes = file.readAll();
-    result.ok = file.error() == QFileDevice::NoError;
+    result.ok = file.error() == QFileDevice::NoError && HoldsAsMeant(store, result.bytes, before, settings);
     result.changed = true;
     return result;
 }
 
 // Every write is checked before the commit: a disk that fills up or a size
-// limit reached mid-way must leave the old file in place, not an empty one.
+// limit reached mid-way must leave the old file in place, not an empty one
+// or one cut short. The new file's size on disk is checked before it
+// replaces the old, since a write cut at a size limit can pass for a whole
+// one.
 bool WriteWhole(const QString &target, const QByteArray &bytes)
 {
     // A store the next load would set aside as damaged is not written.
@@ -199,7 +246,7 @@ bool WriteWhole(const QString &target, const QByteArray &bytes)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.size() != bytes.size()) {
         out.cancelWriting();
         return false;
     }
