@@ -151,47 +151,18 @@ void RemoveLeftScratch(const QString &store)
     }
 }
 
-// Every key with its value.
-QVariantMap Snapshot(const QSettings &settings)
-{
-    QVariantMap all;
-    for (const QString &key : settings.allKeys())
-        all.insert(key, settings.value(key));
-    return all;
-}
-
-// Whether `bytes`, the file QSettings wrote, hold what it meant to write:
-// `meant`, changed by the edit from `before`. QSettings writes through a file
-// that a size limit may cut short with no error told (the write stops at the
-// limit and the commit still succeeds), so what it wrote is read back. Each
-// of its lines ends with a line break, and its file reads back as it holds
-// it; one whose store was damaged before the edit carries the damage over,
-// which need not read back the same, and there only what the edit changed is
-// looked for. Parsed from a copy of its own: QSettings shares one parse per
-// path, and would compare what it meant with itself.
-bool HoldsAsMeant(const QString &store, const QByteArray &bytes, const QVariantMap &before,
-                  const QSettings &meant)
+// Whether `bytes`, the file QSettings wrote, are the whole of what it meant
+// to write. QSettings writes through a file that a size limit or a full disk
+// may cut short with no error told (the write stops at the wall and the
+// commit still succeeds). Every line it writes ends with a line break; and a
+// write that stopped at a wall leaves a file that cannot be made a byte
+// longer, which a whole one beside a store of sane size can.
+bool WrittenWhole(const QString &store, const QByteArray &bytes)
 {
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         return false;
-    const ScratchCopy copy(store, bytes);
-    if (!copy.isValid())
-        return false;
-    const QSettings written(copy.path(), QSettings::IniFormat);
-    const QVariantMap found = Snapshot(written);
-    const QVariantMap wanted = Snapshot(meant);
-    if (written.status() == QSettings::NoError)
-        return found == wanted;
-    for (auto key = wanted.cbegin(); key != wanted.cend(); ++key) {
-        const bool changed = !before.contains(key.key()) || before.value(key.key()) != key.value();
-        if (changed && found.value(key.key(), QVariant()) != key.value())
-            return false;
-    }
-    for (auto key = before.cbegin(); key != before.cend(); ++key) {
-        if (!wanted.contains(key.key()) && found.contains(key.key()))
-            return false;
-    }
-    return true;
+    const ScratchCopy longer(store, bytes + '\n');
+    return longer.isValid();
 }
 
 struct Edited {
@@ -218,7 +189,6 @@ Edited EditCopy(const QString &store, const QByteArray &current,
         damaged.allKeys();
     }
     QSettings settings(scratch.path(), QSettings::IniFormat);
-    const QVariantMap before = Snapshot(settings);
     if (edit(settings) == StoreEdit::Unchanged) {
         result.ok = true;
         return result;
@@ -228,7 +198,7 @@ Edited EditCopy(const QString &store, const QByteArray &current,
     if (settings.status() != QSettings::NoError || !file.open(QIODevice::ReadOnly))
         return result;
     result.bytes = file.readAll();
-    result.ok = file.error() == QFileDevice::NoError && HoldsAsMeant(store, result.bytes, before, settings);
+    result.ok = file.error() == QFileDevice::NoError && WrittenWhole(store, result.bytes);
     result.changed = true;
     return result;
 }
