@@ -63,9 +63,9 @@ private:
         const QList<QByteArray> call = readAll(task + "/syscall").trimmed().split(' ');
         const QByteArray wchan = readAll(task + "/wchan").trimmed();
         std::string where = "in system call " + call.value(0).toStdString();
-        const QMap<QByteArray, const char *> names{{"0", "read"}, {"7", "poll"},      {"23", "select"},
-                                                   {"61", "wait4"}, {"202", "futex"}, {"232", "epoll_wait"},
-                                                   {"270", "pselect6"}, {"271", "ppoll"}};
+        const QMap<QByteArray, const char *> names{
+            {"0", "read"},    {"7", "poll"},         {"23", "select"},    {"61", "wait4"},
+            {"202", "futex"}, {"232", "epoll_wait"}, {"270", "pselect6"}, {"271", "ppoll"}};
         if (names.contains(call.value(0)))
             where = std::string("in ") + names.value(call.value(0));
         if (call.value(0) == "0" && call.size() > 1) {
