@@ -19,7 +19,9 @@ shell commands in backticks pass untouched:
               area/name (a test the suite runs)
 
 Names outside the tree (the system's, GLib's, Qt's) that have one of these
-shapes go in tests/docs/names-outside.txt, one a line.
+shapes go in tests/docs/names-outside.txt, one a line. And README's layout
+table has one line for every source file of app/, windows/, forms/, store/
+and schedule/ (a header and its source may share one: `dir/unit.{h,cpp}`).
 
   check-docs.py SOURCE_DIR [BUILD_DIR]
 """
@@ -159,6 +161,39 @@ WHAT = {
 }
 
 
+# The folders of the program's own code, which README's layout table lists
+# one line a file.
+LAYOUT_FOLDERS = ('app', 'windows', 'forms', 'store', 'schedule')
+
+
+def check_layout(root):
+    """Every source file of the program has its line in README's layout table."""
+    readme = os.path.join(root, 'README.md')
+    with open(readme, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    header = next((i for i, line in enumerate(lines) if line.startswith('| File |')), None)
+    if header is None:
+        print('README.md: no layout table (a table headed "| File | What it holds |")')
+        return 1
+    listed = set()
+    for line in lines[header + 2:]:
+        if not line.startswith('|'):
+            break
+        m = re.match(r'^\| `([^`]+)`', line)
+        if m:
+            listed.update(expand_braces(m.group(1)))
+    missing = []
+    for folder in LAYOUT_FOLDERS:
+        for path in sorted(glob.glob(os.path.join(root, folder, '**', '*'), recursive=True)):
+            rel = os.path.relpath(path, root)
+            if os.path.isfile(path) and rel.endswith(('.cpp', '.h', '.in')) and rel not in listed:
+                missing.append(rel)
+    for rel in missing:
+        print(f'README.md:{header + 1}: the layout table has no line for `{rel}` '
+              f'(add "| `{rel}` | what it holds |" beside its layer\'s files)')
+    return len(missing)
+
+
 def main():
     root = os.path.abspath(sys.argv[1])
     build = sys.argv[2] if len(sys.argv) > 2 else None
@@ -194,10 +229,11 @@ def main():
                 what = WHAT[kind] % name if '%s' in WHAT[kind] else WHAT[kind]
                 print(f'{os.path.relpath(doc, root)}:{line}: `{content}` {what}')
                 failures += 1
+    failures += check_layout(root)
     if failures:
-        print(f'\n{failures} name(s) in the docs do not resolve against the tree. Mend the doc to the '
-              'name the code now has; a name that is outside the tree (the system\'s, a library\'s) '
-              'goes in tests/docs/names-outside.txt.')
+        print(f'\n{failures} problem(s) in the docs: each line above names the doc line and the name. '
+              'Mend the doc to the name the code now has; a name that is outside the tree (the '
+              'system\'s, a library\'s) goes in tests/docs/names-outside.txt.')
         return 1
     print(f'{checked} names in README.md and docs/*.md resolve against the tree')
     return 0

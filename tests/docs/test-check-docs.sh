@@ -24,7 +24,13 @@ Left alone: `make test`, `kidopt`, `kidcal=7`, `ENOSPC`, `/etc/localtime`,
 ```
 `schedule/fenced.h` in a fenced block
 ```
+
+| File | What it holds |
+|---|---|
+| `schedule/launch.h` | the rules |
+| `schedule/host/spawn_posix.cpp` | the spawn |
 DOC
+: >"$tree/schedule/unlisted.h"
 cat >"$tree/docs/renamed.md" <<'DOC'
 The rename left behind: `schedule/shell.h`, `WasDue(schedule,
 now)`, `PrepareGone`, `stub_windows`, `tst_gone`, `test_gone`, `Class::gone`.
@@ -36,7 +42,8 @@ docs/renamed.md:2: \`PrepareGone\` names nothing in the tree's sources
 docs/renamed.md:2: \`stub_windows\` names nothing in the tree's sources
 docs/renamed.md:2: \`tst_gone\` names no test program (tests/<area>/tst_gone.cpp)
 docs/renamed.md:2: \`test_gone\` names no end-to-end script (tests/e2e/test_gone.sh)
-docs/renamed.md:2: \`Class::gone\` names nothing in the tree's sources"
+docs/renamed.md:2: \`Class::gone\` names nothing in the tree's sources
+README.md:12: the layout table has no line for \`schedule/unlisted.h\` (add \"| \`schedule/unlisted.h\` | what it holds |\" beside its layer's files)"
 out=$(python3 "$checker" "$tree")
 status=$?
 got=$(printf '%s\n' "$out" | grep -E '^(README|docs/)')
