@@ -58,12 +58,13 @@ def tree_files(root):
             yield os.path.join(folder, name)
 
 
-def tree_words(root, allow_file):
+def tree_words(root):
+    # Neither the docs themselves nor this check (whose examples and allowed
+    # names would otherwise answer for any doc) count as the tree.
+    own = os.path.join(root, 'tests', 'docs') + os.sep
     words = set()
     for path in tree_files(root):
-        if os.path.samefile(path, allow_file) if os.path.exists(allow_file) else False:
-            continue
-        if os.path.basename(path) == 'README.md' and os.path.dirname(path) == root:
+        if path.startswith(own) or path == os.path.join(root, 'README.md'):
             continue
         try:
             with open(path, 'rb') as f:
@@ -202,7 +203,7 @@ def main():
     if os.path.exists(allow_file):
         with open(allow_file, encoding='utf-8') as f:
             allowed = {line.strip() for line in f if line.strip() and not line.startswith('#')}
-    words = tree_words(root, allow_file)
+    words = tree_words(root)
     tests = test_names(build)
     top_folders = {d for d in os.listdir(root)
                    if os.path.isdir(os.path.join(root, d)) and not d.startswith(('.', 'build'))}
