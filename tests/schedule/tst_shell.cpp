@@ -6,6 +6,8 @@
 
 #include "testmain.h"
 
+#include "support/stuckwatch.h"
+
 #include <QAbstractEventDispatcher>
 #include <QProcess>
 #include <QStandardPaths>
@@ -228,6 +230,8 @@ int RunLostStateChild(const QString &file, const QString &starter)
 // it would show, if any.
 int RunChild(const QString &file, const QString &starter)
 {
+    testenv::StuckWatch stuck;
+    stuck.arm("the child's start of " + QFile::encodeName(file), std::chrono::seconds(10));
     const LaunchResult result = shellOpen(file, QString(), 0, starter);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
@@ -262,6 +266,10 @@ class ShellTest : public QObject
     QString viewerRecord;  // what the document viewer writes
     int rows = 0;
     QStringList neverWritten;  // records of rows that start nothing, checked at the end
+    // A start that never returns fails its case in seconds, with the case's
+    // name and what the thread waits in; the longest case takes about 3 s.
+    testenv::StuckWatch stuck;
+    static constexpr std::chrono::seconds CaseLimit{20};
 
     QString workPath(const QString &name) const { return testenv::home().path() + QLatin1Char('/') + name; }
 
@@ -369,7 +377,12 @@ private slots:
                           desktopEntry(stateViewer, "application/json;")));
     }
 
-    void init() { useRecordsOfANewRow(); }
+    void init()
+    {
+        stuck.arm(QByteArray(QTest::currentTestFunction()) + '(' + QTest::currentDataTag() + ')', CaseLimit);
+        useRecordsOfANewRow();
+    }
+    void cleanup() { stuck.disarm(); }
 
     void cleanupTestCase()
     {
