@@ -85,6 +85,7 @@ private slots:
         QCOMPARE(args[0].toString(), QDBusConnection::sessionBus().baseService());
         QCOMPARE(args[2].toLongLong(), moment.toSecsSinceEpoch());
         QCOMPARE(wakealarms::armed(), QList<qint64>{});
+        QTest::qWait(200);  // the cookie is in: given up with it, not as a late answer
         wake->clear();
         QTRY_COMPARE(plasma->methods(), (QStringList{"scheduleWakeup", "clearWakeup"}));
         QCOMPARE(plasma->calls().value(1).args, QVariantList{42});
