@@ -56,8 +56,8 @@ QDBusMessage notifyCall(const QString &message, bool bodyIsMarkup)
 void whenAnswered(QDBusConnection bus, const QDBusMessage &message,
                   std::function<void(const QDBusMessage &)> answered)
 {
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, AnswerTimeoutMs),
-                                                QCoreApplication::instance());
+    auto *watcher =
+        new QDBusPendingCallWatcher(bus.asyncCall(message, AnswerTimeoutMs), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [answered](QDBusPendingCallWatcher *done) {
                          done->deleteLater();

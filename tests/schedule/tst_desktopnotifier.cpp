@@ -28,8 +28,9 @@ private slots:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("body");
         const QString failure = QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。");
-        QTest::newRow("a failed launch") << QString() << failure << QStringLiteral("「backup.sh」を開けません。")
-                                         << QStringLiteral("ファイルが見つかりません。");
+        QTest::newRow("a failed launch")
+            << QString() << failure << QStringLiteral("「backup.sh」を開けません。")
+            << QStringLiteral("ファイルが見つかりません。");
         QTest::newRow("one line") << QString() << QStringLiteral("起動ファイルが設定されていません")
                                   << QStringLiteral("起動ファイルが設定されていません") << QString();
         const QString marked = QStringLiteral("「a<b>&c.sh」\n「a<b>&c.sh」 07:30");

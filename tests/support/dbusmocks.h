@@ -141,7 +141,8 @@ inline std::unique_ptr<DBusMock> startNotificationDaemon(const QString &paramete
 inline std::unique_ptr<DBusMock> startPlasmaPowerDaemon(bool refusing = false)
 {
     const QString service = QStringLiteral("org.kde.Solid.PowerManagement");
-    auto mock = std::make_unique<DBusMock>(service, QStringLiteral("/org/kde/Solid/PowerManagement"), service);
+    auto mock =
+        std::make_unique<DBusMock>(service, QStringLiteral("/org/kde/Solid/PowerManagement"), service);
     if (!mock->waitUntilRegistered()
         || !mock->addMethod(QStringLiteral("scheduleWakeup"), QStringLiteral("sox"), QStringLiteral("u"),
                             refusing ? QStringLiteral("raise dbus.exceptions.DBusException('past', "

@@ -62,10 +62,7 @@ class TestRnblboxDesktop : public QObject
         clock = to;
     }
     // The seconds from the real present to the wake the countdown asks for.
-    qint64 secondsToWake() const
-    {
-        return QDateTime::currentDateTime().secsTo(launchMoment.addSecs(-60));
-    }
+    qint64 secondsToWake() const { return QDateTime::currentDateTime().secsTo(launchMoment.addSecs(-60)); }
 
 private slots:
     void initTestCase()
@@ -94,7 +91,8 @@ private slots:
         const QDateTime now = QDateTime::currentDateTime();
         clock = now.addMSecs(-now.time().msec());
         launchMoment = clock.addSecs(600 - clock.time().second());
-        LaunchSchedule = ScheduleAt(launchMoment.date(), launchMoment.time(), QStringLiteral("/srv/jobs/backup.sh"));
+        LaunchSchedule =
+            ScheduleAt(launchMoment.date(), launchMoment.time(), QStringLiteral("/srv/jobs/backup.sh"));
     }
 
     void cleanup()
