@@ -68,6 +68,26 @@ private slots:
         QCOMPARE(args[7].toInt(), -1);
     }
 
+    // A service slow to answer: the post returns at once all the same, and
+    // the notification follows once the service has answered.
+    void slowService()
+    {
+        const QString name = QStringLiteral("org.freedesktop.Notifications");
+        DBusMock daemon(name, QStringLiteral("/org/freedesktop/Notifications"), name);
+        QVERIFY(daemon.waitUntilRegistered());
+        QVERIFY(daemon.addMethod(QStringLiteral("GetCapabilities"), QString(), QStringLiteral("as"),
+                                 QStringLiteral("time.sleep(2); ret = ['body']")));
+        QVERIFY(daemon.addMethod(QStringLiteral("Notify"), QStringLiteral("susssasa{sv}i"),
+                                 QStringLiteral("u"), QStringLiteral("ret = 1")));
+        QElapsedTimer took;
+        took.start();
+        makeDesktopNotifier()->post(
+            QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。"));
+        QVERIFY(took.elapsed() < 100);
+        QTRY_COMPARE_WITH_TIMEOUT(daemon.methods(), (QStringList{"GetCapabilities", "Notify"}), 10000);
+        QVERIFY(took.elapsed() >= 2000);
+    }
+
     // No notification service on the bus: the post returns at once and
     // nothing follows.
     void noService()
