@@ -51,7 +51,7 @@ message=$(e2e_find_window '^RUNBELL$' $((due - $(date +%s) + 10))) || fail "no m
 for i in $(seq 50); do grep -q ' Notify ' "$log" && break; sleep 0.1; done
 posted=$(grep ' Notify ' "$log") || fail "nothing was posted to the notifications: $(cat "$log")"
 note "posted: ${posted#* }"
-for part in '"RUNBELL" 0 "runbell" "「job.sh」を開けません。" "ファイルが見つかりません。"' \
+for part in "\"RUNBELL\" 0 \"runbell\" \"「$job」を開けません。\" \"ファイルが見つかりません。\"" \
     '"urgency": 2' '"desktop-entry": "runbell"'; do
     grep -qF -- "$part" <<<"$posted" || fail "the notification lacks $part"
 done
