@@ -136,4 +136,4 @@ private slots:
 };
 
 RUNBELL_TEST_MAIN(TestWakeAlarm)
-#include "tst_wakealarm.moc"
+#include "tst_wakealarm_linux.moc"

@@ -106,4 +106,4 @@ private slots:
 };
 
 RUNBELL_TEST_MAIN(TestDesktopNotifier)
-#include "tst_desktopnotifier.moc"
+#include "tst_desktopnotifier_linux.moc"

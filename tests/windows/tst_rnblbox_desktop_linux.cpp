@@ -205,4 +205,4 @@ private slots:
 };
 
 RUNBELL_TEST_MAIN(TestRnblboxDesktop)
-#include "tst_rnblbox_desktop.moc"
+#include "tst_rnblbox_desktop_linux.moc"
