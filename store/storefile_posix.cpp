@@ -13,7 +13,6 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -56,15 +55,11 @@ bool TakeLock(QLockFile &lock)
 // place is named.
 QString ConfigHome()
 {
-#ifdef Q_OS_WIN
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-#else
     const QString xdg = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
     if (xdg.startsWith(QLatin1Char('/')))
         return xdg;
     const QString home = QFile::decodeName(qgetenv("HOME"));
     return home.startsWith(QLatin1Char('/')) ? QDir::cleanPath(home) + QStringLiteral("/.config") : QString();
-#endif
 }
 
 // Whether the file to be replaced belongs to whoever we are on its file
@@ -297,4 +292,11 @@ bool RewriteStore(const std::function<StoreEdit(QSettings &)> &edit)
     if (!edited.ok)
         return false;
     return !edited.changed || WriteWhole(*target, edited.bytes);
+}
+
+// A file holds text only: what QSettings cannot give back as text is found
+// by the reader itself.
+bool IsStoredText(const QSettings &, const QString &)
+{
+    return true;
 }
