@@ -49,11 +49,17 @@ wine_begin() {  # [reg-lines...]
     local regfile="$E2E_ROOT/begin.reg"
     wine_reg_file "$regfile" \
         '[-HKEY_CURRENT_USER\Software\RUNBELL]' \
-        '[-HKEY_CURRENT_USER\Software\Classes\.rnbltest]' \
-        '[-HKEY_CURRENT_USER\Software\Classes\RUNBELL.TestDocument]' \
+        "[-$WINE_CLASSES\\.rnbltest]" \
+        "[-$WINE_CLASSES\\RUNBELL.TestDocument]" \
         "$@"
     wine_run regedit /S "$(wine_path "$regfile")" || fail "regedit did not take $regfile"
 }
+
+# Where a test registers a document type. A user's own would go under
+# HKEY_CURRENT_USER\Software\Classes, but Wine's HKEY_CLASSES_ROOT, where the
+# shell looks, shows the machine's classes only (Wine bug 14771), so the
+# tests register theirs there.
+WINE_CLASSES='HKEY_LOCAL_MACHINE\Software\Classes'
 
 # A registry file as regedit reads it: UTF-16 with a byte-order mark.
 wine_reg_file() {  # file lines...
@@ -144,7 +150,8 @@ wine_main_window() {  # [seconds]
 }
 
 # What a message box of RUNBELL's says: Ctrl+C copies a Qt message box's
-# title, text and buttons to the clipboard, which a Windows helper reads.
+# title, text and buttons to the clipboard, which a Windows helper reads;
+# printed is the text alone, between the title and the buttons.
 wine_message_text() {  # window-id
     local file="$E2E_ROOT/clipboard.txt" i
     rm -f "$file"
@@ -153,7 +160,7 @@ wine_message_text() {  # window-id
         sleep 0.2
         wine_run "$WINE_HELPERS/wine-clipboard.exe" "$(wine_path "$file")" && break
     done
-    [ -s "$file" ] && tr -d '\r' <"$file"
+    [ -s "$file" ] && tr -d '\r' <"$file" | awk '/^-+$/ { part++; next } part == 2'
 }
 
 # The first window of one copy (by its loader's process id) whose caption
