@@ -47,6 +47,17 @@ foreach(source ${unit_tests})
     ENVIRONMENT "WINEPREFIX=${RUNBELL_WINEPREFIX};RUNBELL_WINE_DLLS=${CMAKE_BINARY_DIR};RUNBELL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
 
+# The shell's test starts this probe, found beside it, through the shell,
+# from folders named in any script.
+add_executable(shellprobe support/shellprobe_windows.cpp)
+target_link_options(shellprobe PRIVATE -static-libstdc++ -static-libgcc)
+add_dependencies(tst_shell_windows shellprobe)
+
+# The claims' folder is the user's, one for every test: the claim tests take
+# its lock and make claims of their own, one at a time.
+set_tests_properties(schedule/tst_claimfolder_windows schedule/tst_preparedlaunch PROPERTIES
+  RESOURCE_LOCK claims)
+
 # Qt's test library and the offscreen platform are the tests' alone: beside
 # the test programs, not beside runbell.exe.
 get_filename_component(qt_bin ${Qt6_DIR}/../../../bin ABSOLUTE)

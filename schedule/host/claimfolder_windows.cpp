@@ -36,8 +36,11 @@ QString native(const QString &path)
 
 QString RuntimeFolder()
 {
-    // %LOCALAPPDATA%, whatever the application's own names.
-    const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // %LOCALAPPDATA%, as the user's session sets it and every copy inherits
+    // it; the known folder where it is unset.
+    QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    if (!QDir::isAbsolutePath(local) || local.startsWith(QLatin1Char('/')))
+        local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (local.isEmpty() || !QFileInfo(local).isDir())
         return QString();
     const QString folder = local + QStringLiteral("/RUNBELL/claims");
@@ -50,10 +53,12 @@ QString RuntimeFolder()
 // process until the next boot.
 QByteArray BootId()
 {
+    // The system's own layout, 48 bytes; the boot moment comes first.
     struct {
         LARGE_INTEGER bootTime;
-        BYTE rest[64];
+        BYTE rest[40];
     } timeOfDay{};
+    static_assert(sizeof timeOfDay == 48, "the size the system checks");
     ULONG length = 0;
     const NTSTATUS status =
         NtQuerySystemInformation(SystemTimeOfDayInformation, &timeOfDay, sizeof timeOfDay, &length);

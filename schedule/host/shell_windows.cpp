@@ -113,12 +113,23 @@ QString whyUnusable(const QString &file)
 
 // Whether the shell knows what to do with the file: a command for its
 // default verb, found as the shell itself finds it.
+// The type is the file's extension; a file without one has none. Programs
+// and shortcuts the shell starts itself, whatever the classes say of them;
+// only the answer that there is no association at all refuses a document.
 bool hasAssociation(const QString &file)
 {
+    const QString extension = QString::fromWCharArray(PathFindExtensionW(wide(file))).toLower();
+    static const QStringList startedByTheShell = {QStringLiteral(".exe"), QStringLiteral(".com"),
+                                                  QStringLiteral(".bat"), QStringLiteral(".cmd"),
+                                                  QStringLiteral(".lnk"), QStringLiteral(".pif")};
+    if (startedByTheShell.contains(extension))
+        return true;
+    if (extension.size() < 2)
+        return false;
     DWORD size = 0;
-    const HRESULT found = AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN | ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND,
-                                            wide(file), nullptr, nullptr, &size);
-    return (found == S_OK || found == S_FALSE) && size > 1;
+    const HRESULT found =
+        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND, wide(extension), nullptr, nullptr, &size);
+    return found != HRESULT_FROM_WIN32(ERROR_NO_ASSOCIATION);
 }
 
 // The shell's failure in the program's words.
