@@ -46,6 +46,9 @@ wine_path() {  # unix-path
 # document type is removed first. The .reg lines given are merged after.
 wine_begin() {  # [reg-lines...]
     e2e_start_display
+    wine_registry "$@"
+}
+wine_registry() {  # [reg-lines...]
     local regfile="$E2E_ROOT/begin.reg"
     wine_reg_file "$regfile" \
         '[-HKEY_CURRENT_USER\Software\RUNBELL]' \
