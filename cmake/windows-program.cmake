@@ -48,3 +48,5 @@ add_custom_target(runbell_deploy ALL
   DEPENDS runbell
   COMMENT "What runbell.exe loads, beside it"
   VERBATIM)
+
+add_subdirectory(bench/windows)

@@ -72,7 +72,7 @@ bool IsStoredText(const QSettings &store, const QString &key)
     if (!store.group().isEmpty())
         subkey += QLatin1Char('\\') + QString(store.group()).replace(QLatin1Char('/'), QLatin1Char('\\'));
     DWORD type = REG_NONE;
-    const LSTATUS found =
-        RegGetValueW(HKEY_CURRENT_USER, wide(subkey), wide(key), RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, nullptr);
+    const LSTATUS found = RegGetValueW(HKEY_CURRENT_USER, wide(subkey), wide(key), RRF_RT_ANY | RRF_NOEXPAND,
+                                       &type, nullptr, nullptr);
     return found == ERROR_SUCCESS && type == REG_SZ;
 }

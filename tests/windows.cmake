@@ -53,6 +53,10 @@ add_executable(shellprobe support/shellprobe_windows.cpp)
 target_link_options(shellprobe PRIVATE -static-libstdc++ -static-libgcc)
 add_dependencies(tst_shell_windows shellprobe)
 
+# The faces are Windows' own question, asked of Wine's fonts through
+# Windows' own platform on the build's Xvfb.
+set_property(TEST forms/tst_forms APPEND PROPERTY ENVIRONMENT "WINEQT_QPA_PLATFORM=windows")
+
 # The claims' folder is the user's, one for every test: the claim tests take
 # its lock and make claims of their own, one at a time.
 set_tests_properties(schedule/tst_claimfolder_windows schedule/tst_preparedlaunch PROPERTIES

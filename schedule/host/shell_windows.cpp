@@ -60,7 +60,8 @@ bool namesSomethingElse(const QString &part)
                                         QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (devices.contains(stem))
         return true;
-    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+    return stem.size() == 4
+        && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
         && stem.at(3).isDigit();
 }
 
@@ -127,8 +128,8 @@ bool hasAssociation(const QString &file)
     if (extension.size() < 2)
         return false;
     DWORD size = 0;
-    const HRESULT found =
-        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND, wide(extension), nullptr, nullptr, &size);
+    const HRESULT found = AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND, wide(extension),
+                                            nullptr, nullptr, &size);
     return found != HRESULT_FROM_WIN32(ERROR_NO_ASSOCIATION);
 }
 

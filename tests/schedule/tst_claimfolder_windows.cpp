@@ -39,7 +39,8 @@ QStringList runCopies(const QList<QStringList> &launches)
     std::vector<std::unique_ptr<QProcess>> copies;
     for (const QStringList &launch : launches) {
         copies.push_back(std::make_unique<QProcess>());
-        copies.back()->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--claim")} + launch);
+        copies.back()->start(QCoreApplication::applicationFilePath(),
+                             QStringList{QStringLiteral("--claim")} + launch);
     }
     QStringList said;
     for (const auto &copy : copies) {
@@ -132,7 +133,8 @@ private slots:
             << QList<QStringList>{tool, tool} << QStringList{QStringLiteral("launch")};
         QTest::newRow("three copies of one launch")
             << QList<QStringList>{tool, tool, tool} << QStringList{QStringLiteral("launch")};
-        QTest::newRow("other files") << QList<QStringList>{tool, {QStringLiteral("C:\\tools\\b.exe"), tool[1]}}
+        QTest::newRow("other files") << QList<QStringList>{tool,
+                                                           {QStringLiteral("C:\\tools\\b.exe"), tool[1]}}
                                      << QStringList{QStringLiteral("launch"), QStringLiteral("launch")};
         QTest::newRow("other times") << QList<QStringList>{tool, {tool[0], QStringLiteral("09:31")}}
                                      << QStringList{QStringLiteral("launch"), QStringLiteral("launch")};

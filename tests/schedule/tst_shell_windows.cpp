@@ -86,7 +86,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
         const QString notFull = QStringLiteral("起動ファイルがフルパスで指定されていません。");
-        const QString unclear = QStringLiteral("ファイル名の形式が正しくないため、どのファイルか特定できません。");
+        const QString unclear =
+            QStringLiteral("ファイル名の形式が正しくないため、どのファイルか特定できません。");
         const QString missing = QStringLiteral("ファイルが見つかりません。");
         QTest::newRow("empty") << "" << missing;
         QTest::newRow("name only") << "tool.exe" << notFull;
@@ -119,9 +120,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("options");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("plain, no options") << "plain/probe.exe" << "" << QStringList{};
-        QTest::newRow("japanese folder and name") << "起動 テスト/記録ツール.exe"
-                                                  << "-v \"a b\" 日本語" << QStringList{"-v", "a b", "日本語"};
+        QTest::newRow("plain, no options") << "plain/probe.exe"
+                                           << "" << QStringList{};
+        QTest::newRow("japanese folder and name")
+            << "起動 テスト/記録ツール.exe"
+            << "-v \"a b\" 日本語" << QStringList{"-v", "a b", "日本語"};
         QTest::newRow("outside the code page") << "Ωü ñ/😀 한국어.exe"
                                                << "Ω 😀 \"x \\\"y\\\"\"" << QStringList{"Ω", "😀", "x \"y\""};
     }
@@ -170,7 +173,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QCOMPARE(open(document).message,
-                 cannotOpen(document, QStringLiteral("このファイルを開くアプリケーションが関連付けられていません。")));
+                 cannotOpen(document,
+                            QStringLiteral("このファイルを開くアプリケーションが関連付けられていません。")));
     }
 
     void folderIsNoFile()

@@ -14,7 +14,8 @@ namespace {
 // tells it, and leaves it as it is.
 EXECUTION_STATE lastingState()
 {
-    return SetThreadExecutionState(ES_SYSTEM_REQUIRED) & (ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED | ES_AWAYMODE_REQUIRED);
+    return SetThreadExecutionState(ES_SYSTEM_REQUIRED)
+        & (ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED | ES_AWAYMODE_REQUIRED);
 }
 
 const EXECUTION_STATE Held = ES_CONTINUOUS | ES_SYSTEM_REQUIRED;

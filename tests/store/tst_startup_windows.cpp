@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 namespace {
 
 const char ChildFlag[] = "--load-and-print";
@@ -79,7 +81,8 @@ std::pair<DWORD, QString> RawValue(const QString &name)
 {
     DWORD type = REG_NONE;
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, Group, wide(name), RRF_RT_ANY, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, Group, wide(name), RRF_RT_ANY, &type, nullptr, &size)
+        != ERROR_SUCCESS)
         return {REG_NONE, QString()};
     std::vector<wchar_t> text(size / sizeof(wchar_t) + 1);
     RegGetValueW(HKEY_CURRENT_USER, Group, wide(name), RRF_RT_ANY, &type, text.data(), &size);
@@ -88,13 +91,30 @@ std::pair<DWORD, QString> RawValue(const QString &name)
 
 void SetRaw(const QString &name, DWORD type, const QByteArray &data)
 {
-    QCOMPARE(RegSetKeyValueW(HKEY_CURRENT_USER, Group, wide(name), type, data.constData(), DWORD(data.size())),
-             LSTATUS(ERROR_SUCCESS));
+    QCOMPARE(
+        RegSetKeyValueW(HKEY_CURRENT_USER, Group, wide(name), type, data.constData(), DWORD(data.size())),
+        LSTATUS(ERROR_SUCCESS));
 }
 
 QByteArray Utf16(const QString &text)
 {
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), (text.size() + 1) * 2);
+}
+
+// The access list of the store's key and of the group's, in the system's
+// text form.
+void SetAccess(const wchar_t *rules)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    QVERIFY(
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(rules, SDDL_REVISION_1, &descriptor, nullptr));
+    for (const wchar_t *path : {L"Software\\RUNBELL\\RUNBELL\\StartUp", L"Software\\RUNBELL\\RUNBELL"}) {
+        HKEY key = nullptr;
+        QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &key), LSTATUS(ERROR_SUCCESS));
+        QCOMPARE(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), LSTATUS(ERROR_SUCCESS));
+        RegCloseKey(key);
+    }
+    LocalFree(descriptor);
 }
 
 // A valid group with one value then replaced by hand.
@@ -145,8 +165,8 @@ private slots:
     // The five values as strings, where Windows programs keep them.
     void savesFiveStringValues()
     {
-        record = {DateOf(QDate(2031, 5, 6)), TimeOfDay(7, 30, 5), QStringLiteral("-v \"a b\""), QStringLiteral("1"),
-                  QStringLiteral("C:\\ツール\\記録.exe")};
+        record = {DateOf(QDate(2031, 5, 6)), TimeOfDay(7, 30, 5), QStringLiteral("-v \"a b\""),
+                  QStringLiteral("1"), QStringLiteral("C:\\ツール\\記録.exe")};
         QVERIFY(SaveStartUp(record));
         const std::pair<DWORD, QString> expected[] = {{REG_SZ, DateText(record.kiddate)},
                                                       {REG_SZ, TimeText(record.kidtime)},
@@ -184,7 +204,8 @@ private slots:
 
         // Another process loads it, prints it and saves it again.
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {ChildFlag, qEnvironmentVariable("RUNBELL_TEST_KEY")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {ChildFlag, qEnvironmentVariable("RUNBELL_TEST_KEY")});
         QVERIFY(child.waitForFinished(ChildWaitMs));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(saved, 0) + " saved");
@@ -206,14 +227,17 @@ private slots:
         const qint64 oneWide = 1;
         const QByteArray qword(reinterpret_cast<const char *>(&oneWide), sizeof oneWide);
         QTest::newRow("date binary") << "kiddate" << int(REG_BINARY) << Utf16("1999/04/21") << 1;
-        QTest::newRow("date several strings") << "kiddate" << int(REG_MULTI_SZ) << Utf16("1999/04/21") + '\0' + '\0' << 1;
+        QTest::newRow("date several strings")
+            << "kiddate" << int(REG_MULTI_SZ) << Utf16("1999/04/21") + '\0' + '\0' << 1;
         QTest::newRow("date expandable") << "kiddate" << int(REG_EXPAND_SZ) << Utf16("1999/04/21") << 1;
         QTest::newRow("time binary") << "kidtime" << int(REG_BINARY) << Utf16("10:31:00") << 1;
         QTest::newRow("mode number") << "kidcal" << int(REG_DWORD) << dword << 1;
         QTest::newRow("mode wide number") << "kidcal" << int(REG_QWORD) << qword << 1;
-        QTest::newRow("mode several strings") << "kidcal" << int(REG_MULTI_SZ) << Utf16("1") + '\0' + '\0' << 1;
+        QTest::newRow("mode several strings")
+            << "kidcal" << int(REG_MULTI_SZ) << Utf16("1") + '\0' + '\0' << 1;
         QTest::newRow("file binary") << "kidFILE" << int(REG_BINARY) << Utf16("C:\\other.exe") << 0;
-        QTest::newRow("file several strings") << "kidFILE" << int(REG_MULTI_SZ) << Utf16("C:\\other.exe") + '\0' + '\0' << 0;
+        QTest::newRow("file several strings")
+            << "kidFILE" << int(REG_MULTI_SZ) << Utf16("C:\\other.exe") + '\0' + '\0' << 0;
         QTest::newRow("option number") << "kidopt" << int(REG_DWORD) << dword << 0;
     }
     void otherRegistryType()
@@ -251,6 +275,22 @@ private slots:
         record.kiddate = DateOf(now.date());
         QVERIFY(SaveStartUp(record));
         QCOMPARE(Load(), qint16(0));
+    }
+
+    // A store the user may only read (its key's access list says so): the
+    // save and the clear say they failed, and what was stored stays.
+    void unwritableStore()
+    {
+        StoreValid();
+        SetAccess(L"D:P(A;OICI;KR;;;WD)");
+        record = {DateOf(QDate(2031, 5, 6)), TimeOfDay(7, 30, 5), "-new", "0", "C:\\new.exe"};
+        const bool saved = SaveStartUp(record);
+        const bool cleared = ClearStartUp();
+        SetAccess(L"D:P(A;OICI;KA;;;WD)");
+        QVERIFY(!saved);
+        QVERIFY(!cleared);
+        QCOMPARE(Load(), qint16(0));
+        QCOMPARE(record.kidFILE, QStringLiteral("C:\\tools\\tool.exe"));
     }
 
     void clearTwice()
