@@ -57,8 +57,8 @@ int wmain(int argc, wchar_t **argv)
     // a record.
     const std::wstring runs = ownFolder() + L"\\runs";
     CreateDirectoryW(runs.c_str(), nullptr);
-    const std::wstring name = runs + L"\\" + std::to_wstring(GetCurrentProcessId()) + L"-"
-        + std::to_wstring(ticks);
+    const std::wstring name =
+        runs + L"\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(ticks);
     const std::wstring scratch = name + L".part";
     const HANDLE file = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)

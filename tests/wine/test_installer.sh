@@ -33,6 +33,10 @@ installed_entry() {
         END { if (found) printf "%s", block }'
 }
 
+# The user's key as the user left it, before the installer ever ran.
+before=$(wine_reg_export "$schedule_key")
+grep -qF '"kidopt"="-a \"b c\""' <<<"$before" || fail "the schedule is not as stored: $before"
+
 started=$SECONDS
 wine_run msiexec /i "$(wine_path "$installer")" /qn || fail "msiexec /i failed (status $?)"
 note "installed in $((SECONDS - started)) s"
@@ -73,8 +77,6 @@ main=$(wine_window_of "$RUNBELL_PID" '^現在 ' 30) || fail "the installed runbe
 note "the installed program started: $(e2e_window_title "$main")"
 kill "$RUNBELL_PID"
 wait "$RUNBELL_PID" 2>/dev/null
-before=$(wine_reg_export "$schedule_key")
-grep -qF '"kidopt"="-a \"b c\""' <<<"$before" || fail "the schedule is not as stored: $before"
 
 started=$SECONDS
 wine_run msiexec /x "$(wine_path "$installer")" /qn || fail "msiexec /x failed (status $?)"
@@ -83,7 +85,7 @@ note "uninstalled in $((SECONDS - started)) s"
 [ -z "$(start_menu_entries)" ] || fail "the Start-menu entry is still there"
 [ -z "$(installed_entry)" ] || fail "the installed programs still list RUNBELL"
 after=$(wine_reg_export "$schedule_key")
-[ "$after" = "$before" ] || fail "the schedule changed with the uninstall: before
+[ "$after" = "$before" ] || fail "the user's key is not as it was before the install: before
 $before
 after
 $after"
