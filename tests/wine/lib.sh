@@ -14,7 +14,8 @@ WINE_RUNBELL=${1:?usage: $0 <runbell.exe> <helper-folder> [installer]}
 WINE_HELPERS=${2:?usage: $0 <runbell.exe> <helper-folder> [installer]}
 WINE_ROOT=${RUNBELL_WINE_PREFIX:?RUNBELL_WINE_PREFIX names the tests\' Wine prefix (tests/wine/prefix.sh)}
 [ -f "$WINE_ROOT/ready" ] || fail "the Wine prefix in $WINE_ROOT was not set up"
-export WINEPREFIX=$WINE_ROOT/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+# No Mono or Gecko installer offered, no menu entries made on the host.
+export WINEPREFIX=$WINE_ROOT/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 # Japanese Windows, as the program is made for: the system code page 932 and
 # the ja-JP locale. Wine takes them from the Unix locale of each program it
 # starts, compiled by prefix.sh into the prefix's folder.

@@ -31,8 +31,12 @@ setup)
     # Without a display Wine makes the prefix all the same; no Mono or Gecko
     # installer is offered. The server and its background programs get
     # output of their own, so that nothing holds ctest's pipe.
+    # A home of its own: Wine links the prefix's Desktop, Documents and the
+    # like to the home it is made in, and the tests write there.
+    mkdir -p "$root/home"
     (
-        export WINEPREFIX=$root/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+        export HOME=$root/home
+        export WINEPREFIX=$root/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
         export LOCPATH=$root/locale LC_ALL=ja_JP.UTF-8
         unset DISPLAY WAYLAND_DISPLAY
         wineboot -i && wineserver -w
