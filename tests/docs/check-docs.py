@@ -25,6 +25,8 @@ and schedule/ (a header and its source may share one: `dir/unit.{h,cpp}`).
 
   check-docs.py SOURCE_DIR [BUILD_DIR]
 """
+import fnmatch
+import functools
 import glob
 import os
 import re
@@ -95,13 +97,31 @@ def expand_braces(text):
             for e in expand_braces(text[:m.start()] + part + text[m.end():])]
 
 
+@functools.lru_cache(maxsize=None)
+def tree_paths(root):
+    # The tree's files and folders, the docs among them; the build folders
+    # (where a Wine prefix links to / itself) and links to folders are never
+    # entered.
+    paths = set()
+    for folder, dirs, files in os.walk(root):
+        if os.path.relpath(folder, root) == '.':
+            dirs[:] = [d for d in dirs if d != '.git' and not d.startswith('build')]
+        for name in files:
+            rel = os.path.relpath(os.path.join(folder, name), root)
+            paths.add(rel)
+            while '/' in rel:
+                rel = rel.rsplit('/', 1)[0]
+                paths.add(rel)
+    return frozenset(paths)
+
+
 def path_exists(root, name):
     # Each of {a,b} must be there; a <name> or * stands for any name.
     pattern = re.sub(r'<[^<>]*>', '*', name.rstrip('/'))
+    paths = tree_paths(root)
     for candidate in expand_braces(pattern):
-        if '/' not in candidate:
-            candidate = '**/' + candidate
-        if not glob.glob(os.path.join(root, candidate), recursive=True):
+        patterns = [candidate] if '/' in candidate else [candidate, '*/' + candidate]
+        if not any(fnmatch.fnmatchcase(path, p) for path in paths for p in patterns):
             return False
     return True
 
@@ -146,9 +166,9 @@ def resolves(kind, name, root, words, tests):
     if kind == 'path':
         return path_exists(root, name) or name.rstrip('/') in tests
     if kind == 'test program':
-        return bool(glob.glob(os.path.join(root, 'tests', '*', name + '.cpp')))
+        return path_exists(root, 'tests/*/' + name + '.cpp')
     if kind == 'test script':
-        return os.path.exists(os.path.join(root, 'tests', 'e2e', name + '.sh'))
+        return path_exists(root, 'tests/e2e/' + name + '.sh') or path_exists(root, 'tests/wine/' + name + '.sh')
     return name in tests or path_exists(root, name)
 
 
@@ -157,7 +177,7 @@ WHAT = {
     'identifier': 'names nothing in the tree\'s sources',
     'path': 'names no file or folder of the tree (nor a test)',
     'test program': 'names no test program (tests/<area>/%s.cpp)',
-    'test script': 'names no end-to-end script (tests/e2e/%s.sh)',
+    'test script': 'names no end-to-end script (tests/e2e/%s.sh or tests/wine/%s.sh)',
     'test': 'names no test the suite runs (ctest -N) nor a file',
 }
 
@@ -185,9 +205,8 @@ def check_layout(root):
             listed.update(expand_braces(m.group(1)))
     missing = []
     for folder in LAYOUT_FOLDERS:
-        for path in sorted(glob.glob(os.path.join(root, folder, '**', '*'), recursive=True)):
-            rel = os.path.relpath(path, root)
-            if os.path.isfile(path) and rel.endswith(('.cpp', '.h', '.in')) and rel not in listed:
+        for rel in sorted(tree_paths(root)):
+            if rel.startswith(folder + '/') and rel.endswith(('.cpp', '.h', '.in')) and rel not in listed:
                 missing.append(rel)
     for rel in missing:
         print(f'README.md:{header + 1}: the layout table has no line for `{rel}` '
@@ -227,7 +246,7 @@ def main():
             checked += 1
             if not resolves(kind, name, root, words, tests):
                 line = text.count('\n', 0, span.start()) + 1
-                what = WHAT[kind] % name if '%s' in WHAT[kind] else WHAT[kind]
+                what = WHAT[kind].replace('%s', name)
                 print(f'{os.path.relpath(doc, root)}:{line}: `{content}` {what}')
                 failures += 1
     failures += check_layout(root)

@@ -41,7 +41,7 @@ docs/renamed.md:1: \`WasDue(schedule, now)\` names no function of the tree
 docs/renamed.md:2: \`PrepareGone\` names nothing in the tree's sources
 docs/renamed.md:2: \`stub_windows\` names nothing in the tree's sources
 docs/renamed.md:2: \`tst_gone\` names no test program (tests/<area>/tst_gone.cpp)
-docs/renamed.md:2: \`test_gone\` names no end-to-end script (tests/e2e/test_gone.sh)
+docs/renamed.md:2: \`test_gone\` names no end-to-end script (tests/e2e/test_gone.sh or tests/wine/test_gone.sh)
 docs/renamed.md:2: \`Class::gone\` names nothing in the tree's sources
 README.md:12: the layout table has no line for \`schedule/unlisted.h\` (add \"| \`schedule/unlisted.h\` | what it holds |\" beside its layer's files)"
 out=$(python3 "$checker" "$tree")
