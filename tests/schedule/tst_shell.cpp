@@ -7,12 +7,16 @@
 #include "testmain.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 #include "schedule/host/startwatch.h"
@@ -962,6 +966,61 @@ private slots:
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "nothing ran");
         QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
+    }
+
+    // A starter stopped by another process (SIGSTOP, a freezer) holds
+    // nothing up: the launch does not wait for it, starts the program
+    // itself and ends the stuck starter. Should the launch wait for the
+    // starter after all, the rescue continues it after 20 s, and the
+    // launch is found to have waited for it.
+    void stoppedStarterHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("launched") << false;
+        QTest::newRow("dropped unused, as by a copy that stands back") << true;
+    }
+    void stoppedStarterHoldsNothingUp()
+    {
+        QFETCH(bool, dropped);
+        const QString starter = starterOfThisRun();
+        if (starter.isEmpty())
+            QSKIP("nothing is made ready without the starter");
+        std::shared_ptr<const OpenPlan> plan = PlanOpen(script, QStringLiteral("-a"), starter);
+        QVERIFY(waitForOneStarterOf(script));
+        const int stuck = startersOf(script).first();
+        QCOMPARE(::kill(stuck, SIGSTOP), 0);
+        std::atomic<bool> rescued{false};
+        std::atomic<bool> done{false};
+        std::thread rescue([&] {
+            for (int i = 0; i < 2000 && !done && !dropped; ++i)
+                QThread::msleep(10);
+            if (!done && !dropped) {
+                rescued = true;
+                ::kill(stuck, SIGCONT);
+            }
+        });
+        LaunchResult result;
+        if (dropped)
+            plan.reset();
+        else
+            result = OpenPlanned(*plan, 0);
+        done = true;
+        rescue.join();
+        const auto cleanUp = qScopeGuard([stuck] { ::kill(stuck, SIGKILL); });
+        QVERIFY2(!rescued, "the launch waited for the stopped starter");
+        if (!dropped) {
+            QVERIFY(startedQuietly(result));
+            const std::optional<QStringList> fields = readRecord(record);
+            QVERIFY2(fields, "nothing ran");
+            QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
+        }
+        // Ended, not left stopped behind.
+        QVERIFY(QTest::qWaitFor([&] { return startersOf(script).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return zombieChildCount() == 0; }, 5000));
+        if (dropped) {
+            QTest::qWait(300);
+            QVERIFY(!QFile::exists(record));
+        }
     }
 
     void starterIsFoundWhereItIsInstalled_data()
