@@ -44,6 +44,12 @@ bool writeAll(int fd, const QByteArray &contents)
 
 QString RuntimeFolder()
 {
+    // A relative name is no place of its own: it would move with the working
+    // folder, and copies started in two folders would claim apart. Such a
+    // folder is not used, as the base-directory rule says.
+    const QByteArray named = qgetenv("XDG_RUNTIME_DIR");
+    if (!named.isEmpty() && !named.startsWith('/'))
+        return QString();
     // Qt checks that the folder exists, is the user's and is private, and
     // answers "" otherwise.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
