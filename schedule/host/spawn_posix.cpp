@@ -368,11 +368,18 @@ namespace {
 
 // How long an application started for a launcher or a document is watched:
 // GIO starts it through a small helper that ends at once when the
-// application cannot be executed, and an application that gives up on the
-// file at once ends about as fast. Long enough for both, short enough not to
-// hold RUNBELL's end up.
+// application cannot be executed, and a wrapper whose own exec of the
+// application fails ends about as fast. Long enough for both, short enough
+// not to hold RUNBELL's end up.
 constexpr std::chrono::milliseconds StartWatchTime(300);
 
+// The start is judged by the exec, as GIO judges it: the command's own
+// exec, already known by the time the watch begins. What the first moments
+// can still tell is that the application itself never ran: the helper or
+// wrapper that was to execute it ended with the shell's "cannot execute"
+// (126) or "not found" (127), or the process was killed before it got
+// going. Any other ending is the application's own business: a launcher's
+// wrapper may end with a failure while the program it started runs on.
 bool endedWithAFailure(const Ending &ending)
 {
     if (ending.status.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
@@ -380,7 +387,9 @@ bool endedWithAFailure(const Ending &ending)
     const std::optional<int> result = ending.status.get();
     if (!result)
         return false;  // not ours to judge any more
-    return !(WIFEXITED(*result) && WEXITSTATUS(*result) == 0);
+    if (WIFSIGNALED(*result))
+        return true;
+    return WIFEXITED(*result) && (WEXITSTATUS(*result) == 126 || WEXITSTATUS(*result) == 127);
 }
 
 }  // namespace

@@ -320,8 +320,9 @@ private slots:
                           desktopEntry(workPath(QStringLiteral("uninstalled viewer")), "image/png;")));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-broken.desktop"),
                           desktopEntry(broken, "image/gif;")));
+        // Its wrapper's exec of the application fails, as the shell says.
         const QString failing = workPath(QStringLiteral("failing viewer"));
-        QVERIFY(writeFile(failing, "#!/bin/sh\nexit 3\n", true));
+        QVERIFY(writeFile(failing, "#!/bin/sh\nexec /no/such/viewer \"$@\"\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-failing.desktop"),
                           desktopEntry(failing, "image/bmp;")));
         // A working folder that does not exist: GIO cannot start it there.
@@ -664,7 +665,7 @@ private slots:
         QTest::newRow("associated application cannot start")
             << animation << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
-        QTest::newRow("associated application fails at once")
+        QTest::newRow("associated application's wrapper cannot execute it")
             << bitmap << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
         QTest::newRow("unbalanced quote") << script << "-a \"b"
@@ -822,6 +823,51 @@ private slots:
         const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), arguments);
+    }
+
+    // The start is judged by the exec, as the desktop judges it: a wrapper
+    // that starts its program and ends with a failure of its own has
+    // started it. Only a wrapper that could not execute its program, or a
+    // process killed at once, is told as a failure.
+    void launcherWrapperIsJudgedByItsExec_data()
+    {
+        QTest::addColumn<QByteArray>("wrapper");  // after "#!/bin/sh\n"
+        QTest::addColumn<bool>("started");
+        QTest::newRow("program started, wrapper exits 1")
+            << QByteArray("\"$(dirname \"$0\")/recorder\" \"$@\" &\nexit 1\n") << true;
+        QTest::newRow("program started, wrapper exits 2 at once")
+            << QByteArray("\"$(dirname \"$0\")/recorder\" \"$@\" &\nexit 2\n") << true;
+        QTest::newRow("wrapper cannot find its program") << QByteArray("exec /no/such/program\n") << false;
+        QTest::newRow("wrapper's program not executable")
+            << QByteArray("exec \"$(dirname \"$0\")/plain\"\n") << false;
+        QTest::newRow("killed at once") << QByteArray("kill -SEGV $$\n") << false;
+    }
+    void launcherWrapperIsJudgedByItsExec()
+    {
+        QFETCH(QByteArray, wrapper);
+        QFETCH(bool, started);
+        const QString folder = dir + QStringLiteral("/wrapper ") + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        QVERIFY(writeFile(folder + QStringLiteral("/plain"), "not a program\n", false));
+        QVERIFY(writeFile(folder + QStringLiteral("/wrapper"), "#!/bin/sh\n" + wrapper, true));
+        const QString launcher = folder + QStringLiteral("/包む.desktop");
+        QVERIFY(
+            writeFile(launcher, launcherEntry("\"" + QFile::encodeName(folder) + "/wrapper\" --x"), true));
+
+        const LaunchResult answer =
+            answerOf(OpenPlanned(*PlanOpen(launcher, QString(), starterOfThisRun()), 0));
+        QCOMPARE(answer.started, started);
+        if (started) {
+            QCOMPARE(answer.message, QString());
+            const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+            QVERIFY2(fields, "the wrapper's program did not run");
+            QCOMPARE(fields->mid(2), QStringList{QStringLiteral("--x")});
+        } else {
+            QCOMPARE(
+                answer.message,
+                QStringLiteral("「%1」を開けません。\nプログラムを起動できませんでした。").arg(launcher));
+        }
     }
 
     // The Exec line's other field codes are filled in as the desktop fills
