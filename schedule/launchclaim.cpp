@@ -91,9 +91,15 @@ bool LeadsToFreshClaim(QString path, QByteArray contents, const QByteArray &boot
 // They go at a later launch's sweep. The file a copy writes its claim into
 // before linking it may go too while still being written: that copy then
 // launches, as where no claim can be made.
+// A few at a time: the sweep runs a moment before the mark, and a folder
+// filled with stale claims would otherwise hold the launch up for as long
+// as they take (seconds for twenty thousand). Each launch adds one claim and
+// takes away up to this many, so the folder still empties.
+constexpr int SweptAtOnce = 32;
 void SweepStaleClaims(const QString &folder, const QString &ownName, const QByteArray &bootId)
 {
-    for (const QString &name : claimhost::FilesStartingWith(folder, QString::fromLatin1(ClaimNamePrefix))) {
+    for (const QString &name :
+         claimhost::FilesStartingWith(folder, QString::fromLatin1(ClaimNamePrefix), SweptAtOnce)) {
         if (name.startsWith(ownName))
             continue;
         const QString path = folder + QLatin1Char('/') + name;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -150,9 +151,25 @@ bool RemoveFile(const QString &path)
     return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
-QStringList FilesStartingWith(const QString &folder, const QString &prefix)
+QStringList FilesStartingWith(const QString &folder, const QString &prefix, int most)
 {
-    return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    // Past this many entries of any kind the rest is left for another time.
+    constexpr int EntriesRead = 4096;
+    QStringList names;
+    DIR *entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries)
+        return names;
+    const QByteArray start = QFile::encodeName(prefix);
+    for (int read = 0; read < EntriesRead && names.size() < most; ++read) {
+        const dirent *entry = ::readdir(entries);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(start) && entry->d_type != DT_DIR)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(entries);
+    return names;
 }
 
 }  // namespace claimhost

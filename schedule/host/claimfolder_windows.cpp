@@ -39,7 +39,7 @@ bool RemoveFile(const QString &)
     return false;
 }
 
-QStringList FilesStartingWith(const QString &, const QString &)
+QStringList FilesStartingWith(const QString &, const QString &, int)
 {
     return QStringList();
 }

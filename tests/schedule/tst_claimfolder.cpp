@@ -264,6 +264,32 @@ private slots:
         }
     }
 
+    // A folder filled with stale claims of other launches is swept a few at
+    // a time, ahead of each launch, so that no sweep grows with the folder;
+    // the launches that follow empty it.
+    void fullFolderIsSweptAFewAtATime()
+    {
+        const int planted = 200;
+        QByteArray stale = claimAged(0);
+        stale.replace(CurrentClaimStamp().bootId, "00000000-0000-4000-8000-000000000000");
+        for (int i = 0; i < planted; ++i)
+            QVERIFY(writeFile(runtimeFolder() + QStringLiteral("/runbell-claim-planted%1").arg(i), stale));
+        const auto left = [] {
+            return QDir(runtimeFolder())
+                .entryList({QStringLiteral("runbell-claim-planted*")}, QDir::Files)
+                .size();
+        };
+        const std::optional<CopyResult> one = runCopy(claimArgs(QStringLiteral("swept")));
+        QVERIFY(one);
+        QCOMPARE(one->launches, 1);
+        QVERIFY2(left() >= planted - 64 && left() < planted, qPrintable(QString::number(left())));
+        const std::optional<CopyResult> more = runCopy(claimArgs(QStringLiteral("swept"), 10));
+        QVERIFY(more);
+        QCOMPARE(more->elsewhere, 1);  // its first is the launch claimed above
+        QCOMPARE(more->launches, 9);
+        QCOMPARE(left(), 0);
+    }
+
     // Another process holding the folder's lock, for longer than any wait
     // here, neither holds up nor stops a launch: a hundred launches claimed
     // in a row, each trying the lock, end well within the wait for the copy.
