@@ -290,9 +290,14 @@ launch_run() {  # lead figure [kind [load]]
         "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     PIDS+=($pid)
-    "$tools/runbell-floor-launch" "$((due + 1))" "$tools/runbell-probe" "$run/floor" &
+    # The floors hand the probe the same arguments.
+    local more
+    more=$(more_options "${4:-}")
+    # shellcheck disable=SC2086 # one word an argument, as RUNBELL splits them
+    "$tools/runbell-floor-launch" "$((due + 1))" "$tools/runbell-probe" "$run/floor" plain $more &
     PIDS+=($!)
-    "$tools/runbell-floor-launch" "$((due + 2))" "$tools/runbell-probe" "$run/sessionfloor" session &
+    # shellcheck disable=SC2086
+    "$tools/runbell-floor-launch" "$((due + 2))" "$tools/runbell-probe" "$run/sessionfloor" session $more &
     PIDS+=($!)
     start_timer || return 1
     [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
