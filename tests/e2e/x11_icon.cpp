@@ -20,8 +20,9 @@ namespace {
 std::vector<QImage> iconImagesOf(WId window)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"),
-                                          QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"),
+                 QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
     if (!xprop.waitForFinished(10000))
         return {};
     QByteArray text = xprop.readAllStandardOutput();
@@ -86,8 +87,8 @@ private slots:
         for (const QImage &image : images) {
             if (image.width() < 64 || image.width() == 32)
                 continue;
-            const QImage drawn =
-                QImage(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(image.width())).convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn = QImage(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(image.width()))
+                                     .convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(image, drawn);
         }
     }
