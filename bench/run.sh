@@ -10,6 +10,8 @@
 # BENCH_BUSY_LAUNCHES [5] launches with both cores kept busy,
 # BENCH_DESKTOP_LAUNCHES [5] launches of a document and of a launcher each,
 # BENCH_IDLE_RUNS [3] idle and memory runs, BENCH_IDLE_SECONDS [30],
+# BENCH_LOAD_LAUNCHES [5] launches with 50,000 option arguments and with
+# 20,000 stale claims planted in the runtime folder each,
 # BENCH_STARTUPS [7] start-ups of each program, BENCH_TICK_RUNS [3],
 # BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample.
 #
@@ -33,6 +35,7 @@ done
 LAUNCHES=${BENCH_LAUNCHES:-7}
 BUSY_LAUNCHES=${BENCH_BUSY_LAUNCHES:-5}
 DESKTOP_LAUNCHES=${BENCH_DESKTOP_LAUNCHES:-5}
+LOAD_LAUNCHES=${BENCH_LOAD_LAUNCHES:-5}
 IDLE_RUNS=${BENCH_IDLE_RUNS:-3}
 IDLE_SECONDS=${BENCH_IDLE_SECONDS:-30}
 STARTUPS=${BENCH_STARTUPS:-7}
@@ -113,15 +116,16 @@ ms_after() { awk -v s="$1" -v d="$2" 'BEGIN { split(s, p, "."); printf "%.2f", (
 
 # The store as an earlier run would have left it: the launch file (the
 # probe itself unless given), the file the probe appends to as the option
-# text, the launch moment in the local time of the given zone.
-write_store() {  # run-folder due-epoch tz [file]
+# text (and, given, more of it after that), the launch moment in the local
+# time of the given zone.
+write_store() {  # run-folder due-epoch tz [file [more-options]]
     mkdir -p "$1/config/RUNBELL"
     {
         echo "[StartUp]"
         echo "kidFILE=\"${4:-$tools/runbell-probe}\""
         echo "kidcal=0"
         echo "kiddate=$(env ${3:+TZ=$3} date -d "@$2" +%Y/%m/%d)"
-        echo "kidopt=\"$1/launched\""
+        echo "kidopt=\"$1/launched${5:+ $5}\""
         echo "kidtime=$(env ${3:+TZ=$3} date -d "@$2" +%-H:%M:%S)"
     } >"$1/config/RUNBELL/RUNBELL.conf"
 }
@@ -249,28 +253,51 @@ launch_file() {  # run-folder kind
     esac
 }
 
+# What grows with the input ahead of a launch: "arguments", 50,000 option
+# arguments after the probe's own; "claims", 20,000 stale claims of other
+# launches (another boot's) planted in the runtime folder.
+more_options() {  # load
+    [ "$1" = arguments ] && awk 'BEGIN { for (i = 0; i < 50000; i++) printf "%sa%d", i ? " " : "", i % 10 }'
+}
+plant_claims() {  # runtime-folder
+    awk -v dir="$1" 'BEGIN {
+        for (i = 0; i < 20000; i++) {
+            f = sprintf("%s/runbell-claim-%032d", dir, i)
+            printf "runbell launch claim\n00000000-0000-4000-8000-000000000000\n1000\n" > f
+            close(f)
+        }
+    }'
+}
+
 # One run of the real program from its start to the launch, $1 seconds ahead,
 # its lateness sampled as figure $2, the launch file of kind $3 (a program
-# unless given). The floor launches one whole second later, once RUNBELL has
+# unless given), with the load $4 (see more_options; none unless given). The floor launches one whole second later, once RUNBELL has
 # ended, so that the two never compete for the CPU, and the floor that gives
 # the probe a session of its own (as RUNBELL does) a second after that.
-launch_run() {  # lead figure [kind]
-    local run
+launch_run() {  # lead figure [kind [load]]
+    local run runtime
     run=$(mktemp -d "$ROOT/run.XXXX")
+    runtime=$(own_runtime "$run")
+    [ "${4:-}" = claims ] && plant_claims "$runtime"
     local now due off tz
     now=$(date +%s)
     due=$(($now + $1))
     off=$(((60 - due % 60) % 60))
     tz=$(printf 'BNC-0:00:%02d' "$off")
-    write_store "$run" "$due" "$tz" "$(launch_file "$run" "${3:-program}")"
+    write_store "$run" "$due" "$tz" "$(launch_file "$run" "${3:-program}")" "$(more_options "${4:-}")"
 
-    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_RUNTIME_DIR=$(own_runtime "$run") TZ=$tz \
+    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_RUNTIME_DIR=$runtime TZ=$tz \
         "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     PIDS+=($pid)
-    "$tools/runbell-floor-launch" "$((due + 1))" "$tools/runbell-probe" "$run/floor" &
+    # The floors hand the probe the same arguments.
+    local more
+    more=$(more_options "${4:-}")
+    # shellcheck disable=SC2086 # one word an argument, as RUNBELL splits them
+    "$tools/runbell-floor-launch" "$((due + 1))" "$tools/runbell-probe" "$run/floor" plain $more &
     PIDS+=($!)
-    "$tools/runbell-floor-launch" "$((due + 2))" "$tools/runbell-probe" "$run/sessionfloor" session &
+    # shellcheck disable=SC2086
+    "$tools/runbell-floor-launch" "$((due + 2))" "$tools/runbell-probe" "$run/sessionfloor" session $more &
     PIDS+=($!)
     start_timer || return 1
     [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
@@ -294,13 +321,17 @@ launch_run() {  # lead figure [kind]
     sample "$2" runbell "$late"
     sample "$2" floor "$floor_late"
     sample "$2" sessionfloor "$session_late"
-    say "launch (${3:-program}): ${late} ms after the moment (floor ${floor_late} ms, in a session of its own ${session_late} ms)"
+    say "launch (${3:-program}${4:+, $4}): ${late} ms after the moment (floor ${floor_late} ms, in a session of its own ${session_late} ms)"
+    # Twenty thousand files are 80 MiB of memory in a memory file system.
+    [ "${4:-}" = claims ] && rm -rf "$runtime"
+    return 0
 }
 
 # A failed run is tried once more, with more room before the launch moment
 # (a busy machine may take longer to bring the main window up).
-launch_with_retry() {  # lead figure [kind]
-    launch_run "$1" "$2" "${3:-}" || { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2" "${3:-}"; }
+launch_with_retry() {  # lead figure [kind [load]]
+    launch_run "$1" "$2" "${3:-}" "${4:-}" ||
+        { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2" "${3:-}" "${4:-}"; }
 }
 
 # Launches while two busy loops, one a core, run at the normal priority:
@@ -398,6 +429,11 @@ for i in $(seq "$DESKTOP_LAUNCHES"); do
     launch_with_retry 8 doclateness document
     launch_with_retry 8 launcherlateness launcher
 done
+say "launch lateness with 50,000 option arguments and with 20,000 stale claims: $LOAD_LAUNCHES launches each"
+for i in $(seq "$LOAD_LAUNCHES"); do
+    launch_with_retry 8 argslateness program arguments
+    launch_with_retry 8 claimslateness program claims
+done
 if [ "$BUSY_LAUNCHES" -gt 0 ]; then
     say "launch lateness, both cores busy: $BUSY_LAUNCHES launches"
     busy_launches
@@ -448,6 +484,8 @@ END {
     row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1)
     row("doclateness", "  a document", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
     row("launcherlateness", "  a launcher", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
+    row("argslateness", "  50,000 option arguments", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
+    row("claimslateness", "  20,000 stale claims", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
     # The same launches against a floor whose probe gets a session of its
     # own, as everything RUNBELL starts does.
     row("lateness", "lateness, session floor", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7, "sessionfloor")

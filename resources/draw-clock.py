@@ -10,7 +10,7 @@ clock-a.xpm and clock-b.xpm, which render.sh turns into clock-a.png and
 clock-b.png. Every other size (the icon theme sizes, and the pictures a 2x
 screen asks for) is drawn from the same shapes at that size with smoothed
 edges, straight into clock-a-SIZE.png and clock-b-SIZE.png (picture B up
-to 64 pixels, as it is only a window icon): a 32-pixel picture scaled up
+to 128 pixels, as it is only a window icon): a 32-pixel picture scaled up
 would blur or turn blocky. Run render.sh again after changing a shape.
 """
 
@@ -106,7 +106,7 @@ def write_xpm(path, name, grid):
 # down at several points inside each pixel; a pixel takes the average colour
 # of its points, so edges are smoothed at every size.
 
-SMOOTH_SIZES = (16, 22, 24, 48, 64, 128, 256)
+SMOOTH_SIZES = (16, 22, 24, 48, 64, 96, 128, 256)
 RGB = {ch: tuple(int(c[i:i + 2], 16) for i in (1, 3, 5))
        for ch, c in PALETTE.items() if c != "None"}
 
@@ -216,7 +216,8 @@ if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for name, hands in PICTURES.items():
         write_xpm(os.path.join(here, "clock-%s.xpm" % name), "clock_" + name, draw(*hands))
-        # Picture B only ever serves as a window icon, never in the icon theme.
-        for size in (n for n in SMOOTH_SIZES if name == "a" or n <= 64):
+        # Picture B only ever serves as a window icon, never in the icon
+        # theme: up to the 128 pixels a 2x screen asks of a window icon.
+        for size in (n for n in SMOOTH_SIZES if name == "a" or n <= 128):
             write_png(os.path.join(here, "clock-%s-%d.png" % (name, size)),
                       draw_smooth(size, *hands))

@@ -48,6 +48,15 @@ Judged JudgeClaim(const QString &path, const QByteArray &bootId)
         return {};
     return {true, ClaimIsFresh(*contents, {bootId, claimhost::SinceBootMs()}), *contents};
 }
+// The same, where only a claim of `moment` counts.
+Judged JudgeClaimOf(const QString &path, const ClaimStamp &moment)
+{
+    const std::optional<QByteArray> contents = claimhost::ReadClaim(path, ClaimMaxBytes);
+    if (!contents)
+        return {};
+    const ClaimStamp now{moment.bootId, claimhost::SinceBootMs()};
+    return {true, ClaimIsOfMoment(*contents, moment, now), *contents};
+}
 
 // Something that is no claim may stand under a launch's name. It is not
 // removed at the moment (another copy may be doing the same, and would
@@ -82,9 +91,15 @@ bool LeadsToFreshClaim(QString path, QByteArray contents, const QByteArray &boot
 // They go at a later launch's sweep. The file a copy writes its claim into
 // before linking it may go too while still being written: that copy then
 // launches, as where no claim can be made.
+// A few at a time: the sweep runs a moment before the mark, and a folder
+// filled with stale claims would otherwise hold the launch up for as long
+// as they take (seconds for twenty thousand). Each launch adds one claim and
+// takes away up to this many, so the folder still empties.
+constexpr int SweptAtOnce = 32;
 void SweepStaleClaims(const QString &folder, const QString &ownName, const QByteArray &bootId)
 {
-    for (const QString &name : claimhost::FilesStartingWith(folder, QString::fromLatin1(ClaimNamePrefix))) {
+    for (const QString &name :
+         claimhost::FilesStartingWith(folder, QString::fromLatin1(ClaimNamePrefix), SweptAtOnce)) {
         if (name.startsWith(ownName))
             continue;
         const QString path = folder + QLatin1Char('/') + name;
@@ -134,6 +149,14 @@ bool ClaimIsFresh(const QByteArray &contents, const ClaimStamp &now)
     return age >= 0 && age <= ClaimFreshMs;
 }
 
+bool ClaimIsOfMoment(const QByteArray &contents, const ClaimStamp &moment, const ClaimStamp &now)
+{
+    if (!ClaimIsFresh(contents, now) || moment.bootId != now.bootId)
+        return false;
+    const qint64 apart = ParseContents(contents)->sinceBootMs - moment.sinceBootMs;
+    return apart >= -ClaimSameMomentMs && apart <= ClaimSameMomentMs;
+}
+
 ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule)
 {
     ClaimPlan plan;
@@ -153,16 +176,21 @@ ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule)
 }
 
 // No lock here: the exclusive create decides between copies.
-ClaimOutcome ClaimLaunch(const ClaimPlan &plan)
+ClaimOutcome ClaimLaunch(const ClaimPlan &plan, qint64 sinceMomentMs)
 {
     if (plan.folder.isEmpty())
         return ClaimOutcome::Launch;
+    // The moment claimed, on the clock that is never set.
+    const ClaimStamp moment{plan.bootId,
+                            qMax<qint64>(0, claimhost::SinceBootMs() - qMax<qint64>(0, sinceMomentMs))};
+    const QByteArray contents = ClaimContents(moment);
     QString path = plan.path;
     for (int step = 0; step < ClaimSteps; ++step) {
-        const QByteArray contents = ClaimContents({plan.bootId, claimhost::SinceBootMs()});
         if (claimhost::CreateExclusive(path, contents) != claimhost::CreateResult::Exists)
             return ClaimOutcome::Launch;  // ours, or the folder cannot be used
-        const Judged found = JudgeClaim(path, plan.bootId);
+        // A claim of an earlier pass of the clock over this moment is no
+        // claim of this one: the launch goes past it, to a next name.
+        const Judged found = JudgeClaimOf(path, moment);
         if (found.fresh)
             return ClaimOutcome::ClaimedElsewhere;
         // Swept away meanwhile: the name is free to be claimed afresh.

@@ -25,16 +25,18 @@ struct ClaimPlan {
     QByteArray bootId;
 };
 ClaimPlan PrepareClaim(const LaunchScheduleRecord &schedule);
-// Claims the launch at its moment. Never fails towards the caller and never
-// waits: a claim that cannot be made or read answers Launch.
-ClaimOutcome ClaimLaunch(const ClaimPlan &plan);
+// Claims the launch at its moment, `sinceMomentMs` after it on the wall
+// clock. Never fails towards the caller and never waits: a claim that cannot
+// be made or read answers Launch.
+ClaimOutcome ClaimLaunch(const ClaimPlan &plan, qint64 sinceMomentMs = 0);
 
 // The claim file's name: the same for the same file, option text, launch
 // date and launch time, another for any difference.
 QString LaunchClaimName(const LaunchScheduleRecord &schedule);
 inline constexpr char ClaimNamePrefix[] = "runbell-claim-";
 
-// When and on which boot a claim was written.
+// On which boot a claim was made, and for which moment: the time since boot
+// at the launch moment it claims (not at its writing, which may come late).
 struct ClaimStamp {
     QByteArray bootId;
     qint64 sinceBootMs = -1;
@@ -49,7 +51,18 @@ inline constexpr qint64 ClaimFreshMs = 60 * 1000;
 // The most a claim file can hold; anything larger is not one.
 inline constexpr qsizetype ClaimMaxBytes = 256;
 // Whether a claim found with these contents still stands: written whole, in
-// this format, on this boot, no later than `now` and within the fresh
-// window. Anything else is not a copy's claim of this moment and stops
-// nothing.
+// this format, on this boot, for a moment no later than `now` and within the
+// fresh window. Anything else is not a copy's claim and stops nothing.
 bool ClaimIsFresh(const QByteArray &contents, const ClaimStamp &now);
+
+// Two copies counting down to the same moment in the same run of time work
+// out the same time since boot for it, whenever each comes to its claim:
+// the wall clock and the time since boot move on together. Set back and
+// reached again, the moment lies that much later since boot. The margin
+// covers the two clocks read one after the other and small corrections of
+// the wall clock.
+inline constexpr qint64 ClaimSameMomentMs = 2000;
+// Whether a claim found with these contents stops this copy's launch of the
+// moment `moment` (its time since boot): it stands at `now`, and it was made
+// for that same moment, not for an earlier pass of the clock over it.
+bool ClaimIsOfMoment(const QByteArray &contents, const ClaimStamp &moment, const ClaimStamp &now);

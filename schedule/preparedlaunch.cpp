@@ -1,7 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "preparedlaunch.h"
 
+#include "clock.h"
 #include "schedule/host/startwatch.h"
+
+namespace {
+
+// How long after the schedule's launch moment `now` is, on the local clock:
+// what tells the claim which moment it is for, however late its tick came.
+qint64 msSinceLaunchMoment(const LaunchScheduleRecord &schedule, const QDateTime &now)
+{
+    const ClockReading reading = ReadingOf(now);
+    const qint64 days = DayNumberOf(reading.today) - DayNumberOf(schedule.kiddate);
+    const qint64 ms = now.time().msecsSinceStartOfDay() - qint64(SecondsOf(schedule.kidtime)) * 1000;
+    return days * 86400 * 1000 + ms;
+}
+
+}  // namespace
 
 LaunchPlan HostLaunchShell::plan(const LaunchScheduleRecord &schedule)
 {
@@ -61,7 +76,7 @@ LaunchResult PreparedLaunch::fire(const QDateTime &now, WindowHandle owner)
     ahead.reset();
     // Other copies may count down to this very launch: the one that claims
     // it launches, the others end just as if they had.
-    if (ClaimLaunch(made.claim) != ClaimOutcome::Launch)
+    if (ClaimLaunch(made.claim, msSinceLaunchMoment(made.schedule, now)) != ClaimOutcome::Launch)
         return {};
     return shell.start(made.schedule, owner, made.launch);
 }

@@ -27,8 +27,18 @@ void setTextColour(QWidget *widget, quint32 value)
 
 // How long before the launch moment the window wakes to prepare the launch:
 // enough for its event loop to come round and for the file checks on a busy
-// machine.
+// machine; and more for a long option text, whose splitting and arguments
+// take their time in proportion (make bench: about 0.2 ms per 1,000
+// characters, the start made ready included), never more than the step
+// the window ticks at leaves before the mark.
 constexpr int LaunchLeadMs = 20;
+constexpr int OptionCharactersPerLeadMs = 1000;
+constexpr int LeadRoomMs = 50;  // left of the step for the tick itself
+int launchLeadMs(const LaunchScheduleRecord &schedule, int stepMs)
+{
+    const qint64 lead = LaunchLeadMs + schedule.kidopt.size() / OptionCharactersPerLeadMs;
+    return int(qBound(qint64(LaunchLeadMs), lead, qint64(qMax(LaunchLeadMs, stepMs - LeadRoomMs))));
+}
 
 // How long after a start the window stays before it closes.
 constexpr int CloseAfterStartMs = 100;
@@ -198,7 +208,7 @@ void RNBLBOX::armDueLead()
     const QDateTime mark = Timer1->nextTick();
     if (!mark.isValid() || !IsDue(LaunchSchedule, ReadingOf(mark)))
         return;
-    dueLead->startOnceAt(mark.addMSecs(-LaunchLeadMs));
+    dueLead->startOnceAt(mark.addMSecs(-launchLeadMs(LaunchSchedule, Timer1->step())));
 }
 
 // The launch's caption comes with the lead too: its write keeps the X

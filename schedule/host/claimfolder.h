@@ -52,7 +52,9 @@ std::optional<QByteArray> ReadClaim(const QString &path, qsizetype limit);
 
 // Removes the entry itself (a link, not what it points at).
 bool RemoveFile(const QString &path);
-// The names in the folder that start with `prefix`.
-QStringList FilesStartingWith(const QString &folder, const QString &prefix);
+// Up to `most` names in the folder that start with `prefix`, in the order
+// the folder keeps them, from no more than a bounded number of its entries:
+// however full the folder, the listing costs about the same.
+QStringList FilesStartingWith(const QString &folder, const QString &prefix, int most);
 
 }  // namespace claimhost

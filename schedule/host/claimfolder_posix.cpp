@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,6 +45,12 @@ bool writeAll(int fd, const QByteArray &contents)
 
 QString RuntimeFolder()
 {
+    // A relative name is no place of its own: it would move with the working
+    // folder, and copies started in two folders would claim apart. Such a
+    // folder is not used, as the base-directory rule says.
+    const QByteArray named = qgetenv("XDG_RUNTIME_DIR");
+    if (!named.isEmpty() && !named.startsWith('/'))
+        return QString();
     // Qt checks that the folder exists, is the user's and is private, and
     // answers "" otherwise.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -144,9 +151,25 @@ bool RemoveFile(const QString &path)
     return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
-QStringList FilesStartingWith(const QString &folder, const QString &prefix)
+QStringList FilesStartingWith(const QString &folder, const QString &prefix, int most)
 {
-    return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    // Past this many entries of any kind the rest is left for another time.
+    constexpr int EntriesRead = 4096;
+    QStringList names;
+    DIR *entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries)
+        return names;
+    const QByteArray start = QFile::encodeName(prefix);
+    for (int read = 0; read < EntriesRead && names.size() < most; ++read) {
+        const dirent *entry = ::readdir(entries);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(start) && entry->d_type != DT_DIR)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(entries);
+    return names;
 }
 
 }  // namespace claimhost

@@ -7,6 +7,7 @@
 #include "schedule/host/claimfolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -146,9 +147,15 @@ bool RemoveFile(const QString &path)
     return DeleteFileW(wide(native(path)));
 }
 
-QStringList FilesStartingWith(const QString &folder, const QString &prefix)
+QStringList FilesStartingWith(const QString &folder, const QString &prefix, int most)
 {
-    return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    // Unsorted and bounded, as on the other hosts: however full the folder,
+    // the listing costs about the same.
+    QStringList names;
+    QDirIterator entries(folder, {prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    while (names.size() < most && entries.hasNext())
+        names << entries.nextFileInfo().fileName();
+    return names;
 }
 
 }  // namespace claimhost

@@ -79,8 +79,11 @@ struct ReadyStart {
     ~ReadyStart();
     // Gives the word, once, and says what came of the exec; no value when
     // the starter never got to it, and the caller starts the program itself.
+    // Waits a few milliseconds at most: a starter that does not answer in
+    // time is ended, unless it has already got to the exec.
     std::optional<Started> go();
     int channel = -1;
+    pid_t pid = -1;
     Ending ending;  // the starter's, and then the program's
 };
 

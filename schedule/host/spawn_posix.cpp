@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -214,11 +215,27 @@ Ending reapWhenEnded(pid_t pid)
     return ending;
 }
 
+namespace {
+
+bool hasEnded(const Ending &ending)
+{
+    return ending.status.valid()
+        && ending.status.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
 ReadyStart::~ReadyStart()
 {
-    // Unused, the starter reads the end of the channel and ends with no start.
-    if (channel >= 0)
-        close(channel);
+    // Unused, the starter reads the end of the channel and ends with no
+    // start; one stopped meanwhile would never read it, and is ended here
+    // rather than left behind. Without the word it cannot have become the
+    // program.
+    if (channel < 0)
+        return;
+    close(channel);
+    if (pid > 0 && !hasEnded(ending))
+        kill(pid, SIGKILL);
 }
 
 std::vector<QByteArray> startEnvironment(const QByteArray &desktopEntry)
@@ -255,9 +272,70 @@ std::shared_ptr<ReadyStart> readyStart(const QByteArray &starter, const QByteArr
     }
     auto ready = std::make_shared<ReadyStart>();
     ready->channel = ends[0];
+    ready->pid = pid;
     ready->ending = reapWhenEnded(pid);
     return ready;
 }
+
+namespace {
+
+// How long the starter's answer to the word is awaited: it comes within a
+// fraction of a millisecond from a starter that runs. One that does not
+// answer in time (stopped by another process, or frozen) is stopped and
+// looked at; one that has not got to the exec is ended, and the launch
+// starts the program itself.
+constexpr int StarterAnswerMs = 5;
+// How long a starter is given to come to a stop once told to.
+constexpr int StarterStopMs = 5;
+
+qint64 monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads what the starter answered into `answer`, until its end closes or
+// `waitMs` has passed; true once the end has closed.
+bool readAnswer(int channel, char *answer, size_t size, size_t *got, int waitMs)
+{
+    const qint64 deadline = monotonicMs() + waitMs;
+    while (*got < size) {
+        pollfd ready{channel, POLLIN, 0};
+        const int left = int(qMax<qint64>(0, deadline - monotonicMs()));
+        const int polled = poll(&ready, 1, left);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return false;  // no more within the time
+        const ssize_t r = recv(channel, answer + *got, size - *got, MSG_DONTWAIT);
+        if (r < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (r <= 0)
+            return true;
+        *got += size_t(r);
+    }
+    return true;  // the whole answer: a failed exec's number
+}
+
+// Whether the process is stopped now (told so by the kernel, the report
+// left for whoever else waits), within `waitMs`. The thread that reaps it
+// waits for its end only, and leaves stop reports alone.
+bool comesToAStop(pid_t pid, int waitMs)
+{
+    const qint64 deadline = monotonicMs() + waitMs;
+    do {
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(pid), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0)
+            return false;  // ended and reaped: nothing left to stop
+        if (info.si_pid == pid && info.si_code == CLD_STOPPED)
+            return true;
+        sched_yield();
+    } while (monotonicMs() < deadline);
+    return false;
+}
+
+}  // namespace
 
 std::optional<Started> ReadyStart::go()
 {
@@ -273,13 +351,20 @@ std::optional<Started> ReadyStart::go()
     // the starter ends after a failed exec.
     char answer[1 + sizeof(int)] = {};
     size_t got = 0;
-    while (n == 1 && got < sizeof answer) {
-        const ssize_t r = read(own, answer + got, sizeof answer - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += size_t(r);
+    bool closed = n == 1 && readAnswer(own, answer, sizeof answer, &got, StarterAnswerMs);
+    if (n == 1 && !closed) {
+        // No answer in time. Stopped, the starter can no longer move on
+        // unseen: its end still open means it has not got to the exec.
+        kill(pid, SIGSTOP);
+        const bool stopped = comesToAStop(pid, StarterStopMs);
+        closed = readAnswer(own, answer, sizeof answer, &got, 0);
+        if (!closed && (stopped || got == 0)) {
+            kill(pid, SIGKILL);
+            close(own);
+            return std::nullopt;  // the launch starts the program itself
+        }
+        // It had got to the exec: the program runs on from where it stood.
+        kill(pid, SIGCONT);
     }
     close(own);
     if (n != 1 || got == 0 || answer[0] != 'x')
@@ -336,11 +421,18 @@ namespace {
 
 // How long an application started for a launcher or a document is watched:
 // GIO starts it through a small helper that ends at once when the
-// application cannot be executed, and an application that gives up on the
-// file at once ends about as fast. Long enough for both, short enough not to
-// hold RUNBELL's end up.
+// application cannot be executed, and a wrapper whose own exec of the
+// application fails ends about as fast. Long enough for both, short enough
+// not to hold RUNBELL's end up.
 constexpr std::chrono::milliseconds StartWatchTime(300);
 
+// The start is judged by the exec, as GIO judges it: the command's own
+// exec, already known by the time the watch begins. What the first moments
+// can still tell is that the application itself never ran: the helper or
+// wrapper that was to execute it ended with the shell's "cannot execute"
+// (126) or "not found" (127), or the process was killed before it got
+// going. Any other ending is the application's own business: a launcher's
+// wrapper may end with a failure while the program it started runs on.
 bool endedWithAFailure(const Ending &ending)
 {
     if (ending.status.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
@@ -348,7 +440,9 @@ bool endedWithAFailure(const Ending &ending)
     const std::optional<int> result = ending.status.get();
     if (!result)
         return false;  // not ours to judge any more
-    return !(WIFEXITED(*result) && WEXITSTATUS(*result) == 0);
+    if (WIFSIGNALED(*result))
+        return true;
+    return WIFEXITED(*result) && (WEXITSTATUS(*result) == 126 || WEXITSTATUS(*result) == 127);
 }
 
 }  // namespace

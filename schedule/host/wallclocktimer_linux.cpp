@@ -17,6 +17,20 @@ namespace {
 // How long after the mark's expected moment the guard wakes the timer when
 // the mark has not come (the clock was set back).
 constexpr qint64 GuardMarginNs = 50 * 1000000;
+// The guard is pushed on once every few ticks, not at each: a tick of the
+// minimised countdown is then a read of the timerfd and nothing else of the
+// timer's. Pushed a step further than the ticks between two pushes, so
+// that a tick a little late never sets it off. A clock set back shows
+// within about this long.
+constexpr qint64 GuardHorizonMs = 4000;
+int ticksPerGuardPush(int stepMs)
+{
+    return stepMs > 0 ? int(std::max<qint64>(1, GuardHorizonMs / stepMs)) : 1;
+}
+qint64 guardReachNs(int stepMs)
+{
+    return qint64(ticksPerGuardPush(stepMs) + 1) * stepMs * 1000000 + GuardMarginNs;
+}
 
 qint64 RealNowNs()
 {
@@ -114,9 +128,12 @@ void TimerFdWallClockTimer::arm(qint64 markNs, qint64 nowNs)
     // re-arms nothing but the guard.
     due.it_interval = TimespecOf(qint64(stepMs) * 1000000);
     // Setting the time resets any expiry not yet read, so a re-arm never
-    // leaves a stale tick behind.
+    // leaves a stale tick behind. The guard counts from the first mark.
+    const qint64 firstMarkNs = std::max<qint64>(0, markNs - nowNs);
+    ticksToGuardPush = ticksPerGuardPush(stepMs);
     if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &due, nullptr) != 0
-        || !pushGuard(std::max<qint64>(0, markNs - nowNs) + GuardMarginNs)) {
+        || !pushGuard(firstMarkNs
+                      + (stepMs > 0 ? guardReachNs(stepMs) - qint64(stepMs) * 1000000 : GuardMarginNs))) {
         disarm();
         return;
     }
@@ -146,8 +163,8 @@ bool TimerFdWallClockTimer::pushGuard(qint64 afterNs)
 }
 
 // The mark has come: the kernel has already armed the next one, so the only
-// work besides the tick is to push the guard on by a step. No clock is read
-// here; the tick reads it once for itself.
+// work besides the tick is, every few ticks, to push the guard on. No clock
+// is read here; the tick reads it once for itself.
 void TimerFdWallClockTimer::onTimerFd()
 {
     const quint64 expiries = TakeExpiries(fd);
@@ -158,7 +175,10 @@ void TimerFdWallClockTimer::onTimerFd()
     } else {
         // A clock set forward by several steps shows as as many expiries.
         markMs += qint64(expiries) * stepMs;
-        pushGuard(qint64(stepMs) * 1000000 + GuardMarginNs);
+        if (--ticksToGuardPush <= 0) {
+            ticksToGuardPush = ticksPerGuardPush(stepMs);
+            pushGuard(guardReachNs(stepMs));
+        }
     }
     emit timeout();
 }

@@ -2,11 +2,12 @@
 #pragma once
 // The wall-clock timer on Linux: a timerfd on the realtime clock, armed for
 // the absolute moment of the next mark and repeated by the kernel at every
-// step, so a tick re-arms nothing but the guard below: a clock set forward,
-// or the jump after a resume from suspend, brings that moment and the tick
-// at once. A clock set back would leave the mark far off; a second timerfd,
-// on the clock of elapsed time, wakes the timer a little after the mark
-// should have come, and the tick then re-measures. Small trims of the clock,
+// step, so a tick re-arms nothing (but the guard below, every few ticks): a
+// clock set forward, or the jump after a resume from suspend, brings that
+// moment and the tick at once. A clock set back would leave the mark far
+// off; a second timerfd, on the clock of elapsed time, pushed on every few
+// ticks, wakes the timer once the ticks have stopped for longer than they
+// should, and the tick then re-measures. Small trims of the clock,
 // which some machines make many times a second, wake neither.
 
 #include "schedule/host/wallclock.h"
@@ -43,6 +44,7 @@ private:
 
     bool active = false;
     int stepMs = 0;  // 0: a single tick at markMs
+    int ticksToGuardPush = 0;  // ticks left before the guard is pushed on
     qint64 markMs = 0;  // the mark armed for, ms since the epoch
     qint64 lateByNs = 0;  // for the next arming only
     int fd = -1;  // realtime: the mark itself

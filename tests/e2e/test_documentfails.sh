@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# A document whose application gives up at once: at the launch moment the
-# application starts, ends with a failure, and RUNBELL tells so in a message
-# box; once it is answered RUNBELL ends. The application's first moments are
+# A document whose application cannot be started after all: at the launch
+# moment its wrapper starts and fails to execute the application itself, and
+# RUNBELL tells so in a message box; once it is answered RUNBELL ends. The application's first moments are
 # watched while the countdown's event loop runs on.
 runbell=${1:?usage: test_documentfails.sh <runbell-binary>}
 . "$(dirname "$0")/lib.sh"
 e2e_start_display
 
 # The one association: bitmaps open with a viewer that notes it ran and
-# fails. Of the system's data only the type database, so that no installed
-# application answers.
+# fails to execute its program. Of the system's data only the type
+# database, so that no installed application answers.
 export XDG_DATA_HOME="$E2E_ROOT/data" XDG_DATA_DIRS="$E2E_ROOT/system-data"
 unset XDG_CURRENT_DESKTOP
 mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS"
 ln -s /usr/share/mime "$XDG_DATA_DIRS/mime"
 viewer="$E2E_ROOT/failing viewer"
-printf '#!/bin/sh\ntouch "%s/viewer ran"\nexit 3\n' "$E2E_ROOT" >"$viewer"
+printf '#!/bin/sh\ntouch "%s/viewer ran"\nexec "%s/no such viewer" "$@"\n' "$E2E_ROOT" "$E2E_ROOT" >"$viewer"
 chmod +x "$viewer"
 printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec="%s" %%f\nMimeType=image/bmp;\n' "$viewer" \
     >"$XDG_DATA_HOME/applications/runbell-e2e-viewer.desktop"

@@ -3,11 +3,11 @@
 // own claim stops a launch, and nothing in the folder makes the claim wait
 // or drop the launch. Each claim is made by a copy of this program:
 //
-// "--claim FILE HH:MM MODE COUNT" claims COUNT launches of FILE, the first at
-// HH:MM, the others a minute apart, the plan made by PrepareClaim (MODE
-// "swept") or by hand, as if what lies in the folder came after the sweep
-// (MODE "at-mark"), and prints the folder it used and how the claims came
-// out.
+// "--claim FILE HH:MM MODE COUNT [LATE]" claims COUNT launches of FILE, the
+// first at HH:MM, the others a minute apart, the plan made by PrepareClaim
+// (MODE "swept") or by hand, as if what lies in the folder came after the
+// sweep (MODE "at-mark"), LATE ms after the moment on the wall clock, and
+// prints the folder it used and how the claims came out.
 // "--hold-lock FOLDER" holds the folder's claim lock until its input ends.
 
 #include "testmain.h"
@@ -43,7 +43,8 @@ int claimMain(const QStringList &args)
                      : ClaimPlan{claimhost::RuntimeFolder(),
                                  claimhost::RuntimeFolder() + QLatin1Char('/') + LaunchClaimName(schedule),
                                  claimhost::BootId()};
-        (ClaimLaunch(plan) == ClaimOutcome::Launch ? launches : elsewhere) += 1;
+        const qint64 late = args.size() > 6 ? args[6].toLongLong() : 0;
+        (ClaimLaunch(plan, late) == ClaimOutcome::Launch ? launches : elsewhere) += 1;
         schedule.kidtime = TimeOfDay(0, 1) + schedule.kidtime;
     }
     std::printf("folder=%s\nlaunch=%d\nelsewhere=%d\n", qPrintable(plan.folder), launches, elsewhere);
@@ -82,9 +83,12 @@ struct CopyResult {
 // A copy that has not ended within the wait fails the case: a claim that
 // blocks or waits shows so, with no time measured.
 std::optional<CopyResult> runCopy(const QStringList &args, const QStringList &prefix = {},
-                                  const QString &runtime = QString())
+                                  const QString &runtime = QString(),
+                                  const QString &workingFolder = QString())
 {
     QProcess copy;
+    if (!workingFolder.isEmpty())
+        copy.setWorkingDirectory(workingFolder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!runtime.isEmpty())
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -110,10 +114,10 @@ std::optional<CopyResult> runCopy(const QStringList &args, const QStringList &pr
     return result;
 }
 
-QStringList claimArgs(const QString &mode, int count = 1)
+QStringList claimArgs(const QString &mode, int count = 1, qint64 lateMs = 0)
 {
     return {QStringLiteral("--claim"), QStringLiteral("/opt/tool"), QStringLiteral("07:30"), mode,
-            QString::number(count)};
+            QString::number(count),    QString::number(lateMs)};
 }
 
 }  // namespace
@@ -261,6 +265,88 @@ private slots:
         const std::optional<CopyResult> second = runCopy(claimArgs(QStringLiteral("swept")));
         QVERIFY(second);
         QCOMPARE(second->elsewhere, 1);
+    }
+
+    // The clock set back and the launch moment reached again: a claim of the
+    // first pass, still within its minute, does not stop the second, whose
+    // own claim then stops a copy of the same pass. A copy coming late to
+    // the same pass is stopped. A copy LATE ms after the moment, at the same
+    // time since boot, is one whose moment came that much earlier.
+    void momentReachedAgainLaunchesAgain_data()
+    {
+        QTest::addColumn<qint64>("firstLate");
+        QTest::addColumn<qint64>("secondLate");
+        QTest::addColumn<int>("secondLaunches");
+        QTest::newRow("clock set back 25 s") << qint64(25000) << qint64(0) << 1;
+        QTest::newRow("clock set back 3 s") << qint64(3000) << qint64(0) << 1;
+        QTest::newRow("same pass") << qint64(0) << qint64(0) << 0;
+        QTest::newRow("same pass, both late") << qint64(40000) << qint64(40000) << 0;
+    }
+    void momentReachedAgainLaunchesAgain()
+    {
+        QFETCH(qint64, firstLate);
+        QFETCH(qint64, secondLate);
+        QFETCH(int, secondLaunches);
+        for (const QString &mode : {QStringLiteral("swept"), QStringLiteral("at-mark")}) {
+            init();
+            const std::optional<CopyResult> first = runCopy(claimArgs(mode, 1, firstLate));
+            QVERIFY(first);
+            QCOMPARE(first->launches, 1);
+            const std::optional<CopyResult> second = runCopy(claimArgs(mode, 1, secondLate));
+            QVERIFY(second);
+            QCOMPARE(second->launches, secondLaunches);
+            const std::optional<CopyResult> third = runCopy(claimArgs(mode, 1, secondLate));
+            QVERIFY(third);
+            QCOMPARE(third->launches, 0);
+        }
+    }
+
+    // A relative runtime folder names no place: no claim is made there, and
+    // copies started in two working folders both launch, leaving nothing
+    // behind in either.
+    void relativeRuntimeFolderIsNoFolder()
+    {
+        QTemporaryDir one;
+        QTemporaryDir two;
+        for (const QTemporaryDir *dir : {&one, &two}) {
+            QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("rt")));
+            QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("rt")),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            const std::optional<CopyResult> copy =
+                runCopy(claimArgs(QStringLiteral("swept")), {}, QStringLiteral("rt"), dir->path());
+            QVERIFY(copy);
+            QCOMPARE(copy->folder, QString());
+            QCOMPARE(copy->launches, 1);
+            QCOMPARE(
+                QDir(dir->filePath(QStringLiteral("rt"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                QStringList());
+        }
+    }
+
+    // A folder filled with stale claims of other launches is swept a few at
+    // a time, ahead of each launch, so that no sweep grows with the folder;
+    // the launches that follow empty it.
+    void fullFolderIsSweptAFewAtATime()
+    {
+        const int planted = 200;
+        QByteArray stale = claimAged(0);
+        stale.replace(CurrentClaimStamp().bootId, "00000000-0000-4000-8000-000000000000");
+        for (int i = 0; i < planted; ++i)
+            QVERIFY(writeFile(runtimeFolder() + QStringLiteral("/runbell-claim-planted%1").arg(i), stale));
+        const auto left = [] {
+            return QDir(runtimeFolder())
+                .entryList({QStringLiteral("runbell-claim-planted*")}, QDir::Files)
+                .size();
+        };
+        const std::optional<CopyResult> one = runCopy(claimArgs(QStringLiteral("swept")));
+        QVERIFY(one);
+        QCOMPARE(one->launches, 1);
+        QVERIFY2(left() >= planted - 64 && left() < planted, qPrintable(QString::number(left())));
+        const std::optional<CopyResult> more = runCopy(claimArgs(QStringLiteral("swept"), 10));
+        QVERIFY(more);
+        QCOMPARE(more->elsewhere, 1);  // its first is the launch claimed above
+        QCOMPARE(more->launches, 9);
+        QCOMPARE(left(), 0);
     }
 
     // Another process holding the folder's lock, for longer than any wait

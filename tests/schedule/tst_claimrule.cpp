@@ -92,6 +92,37 @@ private slots:
         QFETCH(bool, fresh);
         QCOMPARE(ClaimIsFresh(contents, ClaimStamp{"boot-a", 500000}), fresh);
     }
+
+    // A standing claim stops only a launch of the moment it was made for:
+    // not a later pass of the clock over the same moment (set back and
+    // reached again), however fresh the claim still is.
+    void claimStopsOnlyItsOwnMoment_data()
+    {
+        QTest::addColumn<qint64>("claimedFor");  // time since boot of the claimed moment
+        QTest::addColumn<qint64>("moment");  // this copy's moment
+        QTest::addColumn<QByteArray>("boot");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("same moment") << qint64(490000) << qint64(490000) << QByteArray("boot-a") << true;
+        QTest::newRow("same moment, clocks read apart")
+            << qint64(490000) << qint64(491500) << QByteArray("boot-a") << true;
+        QTest::newRow("clock set back 25 s, reached again")
+            << qint64(475000) << qint64(500000) << QByteArray("boot-a") << false;
+        QTest::newRow("clock set back 3 s")
+            << qint64(497000) << qint64(500000) << QByteArray("boot-a") << false;
+        QTest::newRow("moment of a later pass")
+            << qint64(500000) << qint64(470000) << QByteArray("boot-a") << false;
+        QTest::newRow("other boot") << qint64(490000) << qint64(490000) << QByteArray("boot-b") << false;
+        QTest::newRow("stale") << qint64(430000) << qint64(430000) << QByteArray("boot-a") << false;
+    }
+    void claimStopsOnlyItsOwnMoment()
+    {
+        QFETCH(qint64, claimedFor);
+        QFETCH(qint64, moment);
+        QFETCH(QByteArray, boot);
+        QFETCH(bool, stops);
+        const QByteArray contents = ClaimContents({boot, claimedFor});
+        QCOMPARE(ClaimIsOfMoment(contents, {"boot-a", moment}, {"boot-a", 500000}), stops);
+    }
 };
 
 RUNBELL_TEST_MAIN(TestLaunchClaimRule)

@@ -142,6 +142,21 @@ private slots:
         QCOMPARE(other.message, QString());
         QCOMPARE(started.size(), 1);
     }
+
+    // The first copy fired 25 s ago by the clock that is never set (here:
+    // 25 s after the mark on the wall clock, at the same time since boot);
+    // the clock set back, a second copy reaches the mark again and launches.
+    // A copy coming late to the second pass stands back.
+    void momentReachedAgainLaunches()
+    {
+        PreparedLaunch firstPass(schedule, shell);
+        PreparedLaunch secondPass(schedule, shell);
+        PreparedLaunch lateToIt(schedule, shell);
+        QVERIFY(firstPass.fire(Mark.addSecs(25), 0).started);
+        QVERIFY(secondPass.fire(Mark, 0).started);
+        QVERIFY(!lateToIt.fire(Mark.addMSecs(300), 0).started);
+        QCOMPARE(started.size(), 2);
+    }
 };
 
 RUNBELL_TEST_MAIN(TestPreparedLaunch)

@@ -10,12 +10,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 #include "schedule/host/startwatch.h"
@@ -333,8 +337,9 @@ private slots:
                           desktopEntry(workPath(QStringLiteral("uninstalled viewer")), "image/png;")));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-broken.desktop"),
                           desktopEntry(broken, "image/gif;")));
+        // Its wrapper's exec of the application fails, as the shell says.
         const QString failing = workPath(QStringLiteral("failing viewer"));
-        QVERIFY(writeFile(failing, "#!/bin/sh\nexit 3\n", true));
+        QVERIFY(writeFile(failing, "#!/bin/sh\nexec /no/such/viewer \"$@\"\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-failing.desktop"),
                           desktopEntry(failing, "image/bmp;")));
         // One killed by a signal at once, and one that gives up a moment in,
@@ -700,7 +705,7 @@ private slots:
         QTest::newRow("associated application cannot start")
             << animation << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
-        QTest::newRow("associated application fails at once")
+        QTest::newRow("associated application's wrapper cannot execute it")
             << bitmap << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
         // Death by a signal is no start either, and the watch lasts long
@@ -915,6 +920,51 @@ private slots:
         QCOMPARE(fields->mid(2), arguments);
     }
 
+    // The start is judged by the exec, as the desktop judges it: a wrapper
+    // that starts its program and ends with a failure of its own has
+    // started it. Only a wrapper that could not execute its program, or a
+    // process killed at once, is told as a failure.
+    void launcherWrapperIsJudgedByItsExec_data()
+    {
+        QTest::addColumn<QByteArray>("wrapper");  // after "#!/bin/sh\n"
+        QTest::addColumn<bool>("started");
+        QTest::newRow("program started, wrapper exits 1")
+            << QByteArray("\"$(dirname \"$0\")/recorder\" \"$@\" &\nexit 1\n") << true;
+        QTest::newRow("program started, wrapper exits 2 at once")
+            << QByteArray("\"$(dirname \"$0\")/recorder\" \"$@\" &\nexit 2\n") << true;
+        QTest::newRow("wrapper cannot find its program") << QByteArray("exec /no/such/program\n") << false;
+        QTest::newRow("wrapper's program not executable")
+            << QByteArray("exec \"$(dirname \"$0\")/plain\"\n") << false;
+        QTest::newRow("killed at once") << QByteArray("kill -SEGV $$\n") << false;
+    }
+    void launcherWrapperIsJudgedByItsExec()
+    {
+        QFETCH(QByteArray, wrapper);
+        QFETCH(bool, started);
+        const QString folder = dir + QStringLiteral("/wrapper ") + QTest::currentDataTag();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/recorder"), RecorderScript, true));
+        QVERIFY(writeFile(folder + QStringLiteral("/plain"), "not a program\n", false));
+        QVERIFY(writeFile(folder + QStringLiteral("/wrapper"), "#!/bin/sh\n" + wrapper, true));
+        const QString launcher = folder + QStringLiteral("/包む.desktop");
+        QVERIFY(
+            writeFile(launcher, launcherEntry("\"" + QFile::encodeName(folder) + "/wrapper\" --x"), true));
+
+        const LaunchResult answer =
+            answerOf(OpenPlanned(*PlanOpen(launcher, QString(), starterOfThisRun()), 0));
+        QCOMPARE(answer.started, started);
+        if (started) {
+            QCOMPARE(answer.message, QString());
+            const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+            QVERIFY2(fields, "the wrapper's program did not run");
+            QCOMPARE(fields->mid(2), QStringList{QStringLiteral("--x")});
+        } else {
+            QCOMPARE(
+                answer.message,
+                QStringLiteral("「%1」を開けません。\nプログラムを起動できませんでした。").arg(launcher));
+        }
+    }
+
     // The Exec line's other field codes are filled in as the desktop fills
     // them: the icon, the name, the entry's own path, a "%"; the old codes
     // are dropped.
@@ -1088,6 +1138,61 @@ private slots:
         plan.reset();
         QCOMPARE(openDescriptorCount(), before);
         QVERIFY(startedQuietly(shellOpen(file, QStringLiteral("-a"), 0, starter)));
+    }
+
+    // A starter stopped by another process (SIGSTOP, a freezer) holds
+    // nothing up: the launch does not wait for it, starts the program
+    // itself and ends the stuck starter. Should the launch wait for the
+    // starter after all, the rescue continues it after 20 s, and the
+    // launch is found to have waited for it.
+    void stoppedStarterHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("launched") << false;
+        QTest::newRow("dropped unused, as by a copy that stands back") << true;
+    }
+    void stoppedStarterHoldsNothingUp()
+    {
+        QFETCH(bool, dropped);
+        const QString starter = starterOfThisRun();
+        if (starter.isEmpty())
+            QSKIP("nothing is made ready without the starter");
+        std::shared_ptr<const OpenPlan> plan = PlanOpen(script, QStringLiteral("-a"), starter);
+        QVERIFY(waitForOneStarterOf(script));
+        const int stuck = startersOf(script).first();
+        QCOMPARE(::kill(stuck, SIGSTOP), 0);
+        std::atomic<bool> rescued{false};
+        std::atomic<bool> done{false};
+        std::thread rescue([&] {
+            for (int i = 0; i < 2000 && !done && !dropped; ++i)
+                QThread::msleep(10);
+            if (!done && !dropped) {
+                rescued = true;
+                ::kill(stuck, SIGCONT);
+            }
+        });
+        LaunchResult result;
+        if (dropped)
+            plan.reset();
+        else
+            result = OpenPlanned(*plan, 0);
+        done = true;
+        rescue.join();
+        const auto cleanUp = qScopeGuard([stuck] { ::kill(stuck, SIGKILL); });
+        QVERIFY2(!rescued, "the launch waited for the stopped starter");
+        if (!dropped) {
+            QVERIFY(startedQuietly(result));
+            const std::optional<QStringList> fields = readRecord(record);
+            QVERIFY2(fields, "nothing ran");
+            QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
+        }
+        // Ended, not left stopped behind.
+        QVERIFY(QTest::qWaitFor([&] { return startersOf(script).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return zombieChildCount() == 0; }, 5000));
+        if (dropped) {
+            QTest::qWait(300);
+            QVERIFY(!QFile::exists(record));
+        }
     }
 
     void starterIsFoundWhereItIsInstalled_data()

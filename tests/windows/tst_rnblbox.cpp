@@ -653,6 +653,43 @@ private slots:
         QCOMPARE(launches[0].caption, launching);
     }
 
+    // The launch is worked out ahead by a lead that grows with the option
+    // text, so that splitting a long one never runs into the mark; the lead
+    // stays within the step the window ticks at. Seen from the shell's
+    // plans: prepared by the moment given, not before the lead.
+    void leadGrowsWithTheOptionText_data()
+    {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<int>("leadMs");
+        QTest::newRow("short, minimised") << 10 << true << 20;
+        QTest::newRow("150,000 characters, minimised") << 150000 << true << 170;
+        QTest::newRow("a mebibyte, minimised") << 1024 * 1024 << true << 950;
+        QTest::newRow("150,000 characters, shown") << 150000 << false << 150;
+    }
+    void leadGrowsWithTheOptionText()
+    {
+        QFETCH(int, characters);
+        QFETCH(bool, minimised);
+        QFETCH(int, leadMs);
+        LaunchSchedule.kidopt =
+            QString(characters / 2, QLatin1Char('a')).replace(QLatin1String("a"), QLatin1String("a "));
+        LaunchSchedule.kidopt.truncate(characters);
+        clock = at(2024, 3, 15, 7, 29, 58);
+        open();
+        stopTimer2();
+        if (minimised)
+            minimise(box);
+        const int plans = shell.plans;
+        runClockTo(at(2024, 3, 15, 7, 30, 0).addMSecs(-leadMs - 1));
+        QCOMPARE(shell.plans, plans);
+        runClockTo(at(2024, 3, 15, 7, 30, 0).addMSecs(-leadMs));
+        QCOMPARE(shell.plans, plans + 1);
+        runClockTo(at(2024, 3, 15, 7, 30, 0));
+        QCOMPARE(launches.size(), 1);
+        QCOMPARE(shell.plans, plans + 1);  // nothing worked out again at the mark
+    }
+
     void dueWithoutFileShowsMessageOnce_data()
     {
         QTest::addColumn<QMessageBox::StandardButton>("answer");
