@@ -342,14 +342,15 @@ private slots:
         QVERIFY(writeFile(failing, "#!/bin/sh\nexec /no/such/viewer \"$@\"\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-failing.desktop"),
                           desktopEntry(failing, "image/bmp;")));
-        // One killed by a signal at once, and one that gives up a moment in,
+        // One killed by a signal at once, and a wrapper that finds a moment
+        // in that it cannot execute its application (127, as the shell says),
         // well within the watch on its first moments.
         const QString killed = workPath(QStringLiteral("killed viewer"));
         QVERIFY(writeFile(killed, "#!/bin/sh\nkill -KILL $$\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-killed.desktop"),
                           desktopEntry(killed, "image/tiff;")));
         const QString late = workPath(QStringLiteral("late failing viewer"));
-        QVERIFY(writeFile(late, "#!/bin/sh\nsleep 0.15\nexit 3\n", true));
+        QVERIFY(writeFile(late, "#!/bin/sh\nsleep 0.15\nexit 127\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-late.desktop"),
                           desktopEntry(late, "image/x-portable-pixmap;")));
         // One that runs on past the watch, and then ends well.
@@ -709,7 +710,7 @@ private slots:
             << bitmap << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
         // Death by a signal is no start either, and the watch lasts long
-        // enough for an application that gives up 0.15 s in.
+        // enough for a wrapper that gives up 0.15 s in.
         const QString tiff = dir + QStringLiteral("/図面.tif");
         QVERIFY(writeFile(tiff, QByteArray("II*\0\x08\0\0\0", 8)));
         QTest::newRow("associated application killed by a signal")
@@ -717,7 +718,7 @@ private slots:
             << "関連付けられたアプリケーションを起動できませんでした。";
         const QString pixmap = dir + QStringLiteral("/画素.ppm");
         QVERIFY(writeFile(pixmap, QByteArray("P6\n1 1\n255\n\0\0\0", 14)));
-        QTest::newRow("associated application fails a moment in")
+        QTest::newRow("associated application's wrapper gives up a moment in")
             << pixmap << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
         QTest::newRow("unbalanced quote") << script << "-a \"b"
