@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // RUNBELL starts with its title window; everything else follows from there.
 #include "forms/application.h"
+#include "schedule/host/launchstarter.h"
 #include "schedule/host/systemclock.h"
 #include "schedule/services.h"
 #include "windows/rnbltitle.h"

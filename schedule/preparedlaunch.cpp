@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "schedule/host/startwatch.h"
+#include "schedule/host/yieldtostarted.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // The launch request to the desktop shell.
 
 #include "launch.h"
-#include "schedule/host/openrequest.h"
+#include "schedule/host/launchresult.h"
+#include "schedule/host/openplan.h"
 
 #include <QString>
 #include <memory>

@@ -9,6 +9,7 @@
 #include "forms/messagebox.h"
 #include "rnblbox.h"
 #include "schedule/clock.h"
+#include "schedule/host/exactfilename.h"
 #include "schedule/shell.h"
 #include "store/startup.h"
 

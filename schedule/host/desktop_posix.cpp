@@ -13,7 +13,11 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include "schedule/host/launch_posix.h"
+#include "schedule/host/desktop_posix.h"
+#include "schedule/host/firstmoments_posix.h"
+#include "schedule/host/optiontext_posix.h"
+#include "schedule/host/reasons_posix.h"
+#include "schedule/host/spawn_posix.h"
 
 #include <QList>
 #include <cctype>

@@ -3,11 +3,7 @@
 // gets from RUNBELL: a session of its own, its three standard descriptors
 // open and no other, every signal at its default and none blocked.
 
-#include "schedule/host/launch_posix.h"
-
-#include <QFile>
-#include <QSocketNotifier>
-#include <QTimer>
+#include "schedule/host/spawn_posix.h"
 
 #include <cerrno>
 #include <chrono>
@@ -21,7 +17,6 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -176,17 +171,6 @@ Started startedAfter(int error)
 }
 
 }  // namespace
-
-QString LaunchStarterOf(const QString &programFolder)
-{
-    const QString beside = programFolder + QStringLiteral("/runbell-starter");
-    const QString installed = programFolder + QStringLiteral("/../libexec/runbell/runbell-starter");
-    for (const QString &path : {beside, installed}) {
-        if (path.startsWith(QLatin1Char('/')) && access(QFile::encodeName(path).constData(), X_OK) == 0)
-            return path;
-    }
-    return QString();
-}
 
 // A small thread waits for the process in the kernel, however long it runs,
 // so that it never lingers as a zombie while RUNBELL still runs; once RUNBELL
@@ -415,66 +399,4 @@ WatchedStart spawnWatched(const QByteArray &program, const std::vector<QByteArra
     if (started != Started::Yes)
         return WatchedStart{started, std::nullopt};
     return WatchedStart{started, reapWhenEnded(pid)};
-}
-
-namespace {
-
-// How long an application started for a launcher or a document is watched:
-// GIO starts it through a small helper that ends at once when the
-// application cannot be executed, and a wrapper whose own exec of the
-// application fails ends about as fast. Long enough for both, short enough
-// not to hold RUNBELL's end up.
-constexpr std::chrono::milliseconds StartWatchTime(300);
-
-// The start is judged by the exec, as GIO judges it: the command's own
-// exec, already known by the time the watch begins. What the first moments
-// can still tell is that the application itself never ran: the helper or
-// wrapper that was to execute it ended with the shell's "cannot execute"
-// (126) or "not found" (127), or the process was killed before it got
-// going. Any other ending is the application's own business: a launcher's
-// wrapper may end with a failure while the program it started runs on.
-bool endedWithAFailure(const Ending &ending)
-{
-    if (ending.status.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return false;  // still running
-    const std::optional<int> result = ending.status.get();
-    if (!result)
-        return false;  // not ours to judge any more
-    if (WIFSIGNALED(*result))
-        return true;
-    return WIFEXITED(*result) && (WEXITSTATUS(*result) == 126 || WEXITSTATUS(*result) == 127);
-}
-
-}  // namespace
-
-std::shared_ptr<StartWatch> watchFirstMoments(const Ending &ending, std::function<LaunchResult()> failure)
-{
-    auto watch = std::make_shared<StartWatch>();
-    StartWatch *self = watch.get();
-    QSocketNotifier *notifier =
-        ending.notice ? new QSocketNotifier(*ending.notice, QSocketNotifier::Read, self) : nullptr;
-    // The end or the watch's time, whichever comes first, answers; the
-    // notifier goes quiet then (the eventfd stays readable).
-    const auto answer = [self, notifier, ending, failure] {
-        if (notifier)
-            notifier->setEnabled(false);
-        self->settle(endedWithAFailure(ending) ? failure() : LaunchResult{true, QString()});
-    };
-    if (notifier)
-        QObject::connect(notifier, &QSocketNotifier::activated, self, answer);
-    QTimer::singleShot(StartWatchTime, self, answer);
-    return watch;
-}
-
-void YieldToStartedProgram()
-{
-    // The idle class: what is left for RUNBELL to do (closing its window,
-    // ending) runs only when nothing else wants a processor, so on a busy
-    // machine the started program, spawned before this in the normal class,
-    // gets one first. The lowest priority where the class is refused.
-    // make bench, both cores busy: about +3 ms over the floor against +9 ms
-    // at the lowest priority.
-    sched_param none{};
-    if (sched_setscheduler(0, SCHED_IDLE, &none) != 0)
-        setpriority(PRIO_PROCESS, 0, 19);
 }

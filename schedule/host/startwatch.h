@@ -5,7 +5,7 @@
 // The launch hands the watch back at once, and whoever made the request
 // waits for its answer in the event loop.
 
-#include "schedule/host/openrequest.h"
+#include "schedule/host/launchresult.h"
 
 #include <QObject>
 

@@ -22,6 +22,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "schedule/host/exactfilename.h"
+#include "schedule/host/launchstarter.h"
+#include "schedule/host/optiontext.h"
 #include "schedule/host/startwatch.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "schedule/host/openrequest.h"
+#include "schedule/host/openplan.h"
 #include "schedule/host/startwatch.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // type; every failure told in the program's words, the file named as stored.
 #include "testmain.h"
 
-#include "schedule/host/openrequest.h"
+#include "schedule/host/openplan.h"
 
 #include <QTemporaryDir>
 

@@ -9,9 +9,10 @@
 // the request is left. Failures are told in the program's own words, naming
 // the file as stored; the shell's own messages are kept off.
 
-#include "schedule/host/openrequest.h"
+#include "schedule/host/openplan.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include <windows.h>
@@ -153,12 +154,6 @@ QString reasonFor(DWORD error)
 
 }  // namespace
 
-// Windows names files in UTF-16, which every text holds exactly.
-bool IsExactFileName(const QString &path)
-{
-    return !path.contains(QChar(0));
-}
-
 // What the open request will do, decided before the moment it is made.
 struct OpenPlan {
     QString file;  // as stored: the messages name it so
@@ -197,14 +192,4 @@ LaunchResult OpenPlanned(const OpenPlan &plan, WindowHandle owner)
     // Gone since the plan, say: that is what the user is told.
     const QString gone = whyUnusable(plan.file);
     return cannotOpen(plan.file, gone.isEmpty() ? reasonFor(error) : gone);
-}
-
-void YieldToStartedProgram()
-{
-    SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS);
-}
-
-QString LaunchStarterOf(const QString &)
-{
-    return QString();  // the shell's own request has nothing to make ready
 }

@@ -6,7 +6,8 @@
 // member name, which Qt defines as a keyword.
 #include <glib.h>
 
-#include "schedule/host/launch_posix.h"
+#include "schedule/host/optiontext.h"
+#include "schedule/host/optiontext_posix.h"
 
 namespace {
 

@@ -8,39 +8,21 @@
 // stored. What cannot be is told as a desktop shell would, naming the file,
 // in the result; the caller shows it.
 
-#include "schedule/host/launch_posix.h"
-#include "schedule/host/openrequest.h"
+#include "schedule/host/desktop_posix.h"
+#include "schedule/host/exactfilename.h"
+#include "schedule/host/openplan.h"
+#include "schedule/host/optiontext_posix.h"
+#include "schedule/host/reasons_posix.h"
+#include "schedule/host/spawn_posix.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-
-LaunchResult cannotOpen(const QString &name, const QString &reason)
-{
-    return LaunchResult{false, QStringLiteral("「%1」を開けません。\n%2").arg(name, reason)};
-}
-
-QString whyUnusable(const QByteArray &path)
-{
-    struct stat st {
-    };
-    if (stat(path.constData(), &st) != 0) {
-        if (errno == EACCES)
-            return unreadable();
-        return errno == ENAMETOOLONG ? QStringLiteral("ファイル名が長すぎます。") : notFound();
-    }
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("フォルダーは起動できません。");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("通常のファイルではありません。");
-    return QString();
-}
 
 namespace {
 
@@ -142,41 +124,7 @@ QString refusalOf(const QString &file)
     return QString();
 }
 
-// True when no name in `folder` other than `name`'s own bytes reads as `name`.
-bool onlyNameReadAs(const QByteArray &folder, const QString &name)
-{
-    DIR *entries = opendir(folder.constData());
-    if (!entries)
-        return true;  // nothing to compare with: the name is taken as it is
-    const QByteArray exact = QFile::encodeName(name);
-    bool only = true;
-    while (const dirent *entry = readdir(entries)) {
-        const QByteArray other(entry->d_name);
-        if (other != exact && QFile::decodeName(other) == name)
-            only = false;
-    }
-    closedir(entries);
-    return only;
-}
-
 }  // namespace
-
-bool IsExactFileName(const QString &path)
-{
-    if (QFile::decodeName(QFile::encodeName(path)) != path)
-        return false;
-    // A name that is not valid UTF-8 reads with U+FFFD in place of each bad
-    // byte; only where one is shown can two names read alike.
-    const QStringList parts = path.split(QLatin1Char('/'));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (!parts[i].contains(QChar(0xFFFD)))
-            continue;
-        const QString folder = i == 0 ? QStringLiteral(".") : parts.mid(0, i).join(QLatin1Char('/'));
-        if (!onlyNameReadAs(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder), parts[i]))
-            return false;
-    }
-    return true;
-}
 
 std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &options, const QString &starter)
 {

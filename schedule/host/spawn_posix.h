@@ -1,51 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Shared by the parts of the open request on a freedesktop host; nothing
-// outside schedule/host/*_posix.cpp includes this.
+// Starting a process on a freedesktop host, directly or through a start made
+// ready ahead; for the schedule/host/*_posix.cpp files only.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
-
-#include "schedule/host/openrequest.h"
-#include "schedule/host/startwatch.h"
-
-// Why the file could not be started or opened, naming it as stored.
-LaunchResult cannotOpen(const QString &name, const QString &reason);
-
-// Why the path, as it is now, cannot be started: gone, too long, a folder, not
-// a regular file, not to be entered; empty for a regular file. Asked when
-// the start is planned, and again when a start fails or is about to be made
-// for a file that may have gone since.
-QString whyUnusable(const QByteArray &path);
-
-// The option text as arguments; no value, with the reason the user is told in
-// `fault`, when it cannot be split.
-std::optional<QStringList> splitOptions(const QString &options, QString *fault);
-
-// The reasons shared by every kind of launch.
-inline QString notFound()
-{
-    return QStringLiteral("ファイルが見つかりません。");
-}
-inline QString unreadable()
-{
-    return QStringLiteral("アクセスが許可されていません。");
-}
-inline QString programFailed()
-{
-    return QStringLiteral("プログラムを起動できませんでした。");
-}
-inline QString optionsTooLong()
-{
-    return QStringLiteral("起動オプションが長すぎます。");
-}
 
 // What a start came to.
 enum class Started { Yes, TooLong, Failed };
@@ -61,12 +26,6 @@ struct Ending {
 // Waits for the process on a thread of its own, so that it never lingers as
 // a zombie, and tells how it ended.
 Ending reapWhenEnded(pid_t pid);
-
-// The answer to a start still watched: settled from the event loop with
-// `failure()` when the process ends with a failure within its first
-// moments, as started once they have passed, or when it runs on. RUNBELL
-// never waits for the application itself.
-std::shared_ptr<StartWatch> watchFirstMoments(const Ending &ending, std::function<LaunchResult()> failure);
 
 // A start made ready a moment ahead of the launch: runbell-starter, already
 // running in the session, folder and descriptors the program is to have,
@@ -134,20 +93,3 @@ void resetInheritedState(void *);
 // Makes sure that descriptors 0 to 2 are open, on /dev/null where they were
 // closed, so that a started program inherits all three.
 void openStandardDescriptors();
-
-// A start through the desktop worked out ahead: the application found and
-// its command built, or why there is none. See desktop_posix.cpp.
-struct DesktopStart;
-
-// A launcher (a desktop entry of an application with the execute bit) with
-// the option text's arguments after its own; null when the file is no
-// launcher, and so a document or a program.
-std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByteArray &path,
-                                                 const QString &options, const QByteArray &starter);
-
-// A document with the desktop's default application for its type.
-std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByteArray &path,
-                                                 const QByteArray &starter);
-
-// Starts what was planned; all that is left for the launch moment.
-LaunchResult startPlanned(const DesktopStart &start);
