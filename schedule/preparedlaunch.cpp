@@ -2,8 +2,6 @@
 #include "preparedlaunch.h"
 
 #include "clock.h"
-#include "schedule/host/startwatch.h"
-#include "schedule/host/yieldtostarted.h"
 
 namespace {
 
@@ -18,29 +16,6 @@ qint64 msSinceLaunchMoment(const LaunchScheduleRecord &schedule, const QDateTime
 }
 
 }  // namespace
-
-LaunchPlan HostLaunchShell::plan(const LaunchScheduleRecord &schedule)
-{
-    return PrepareLaunch(schedule, starter);
-}
-
-LaunchResult HostLaunchShell::start(const LaunchScheduleRecord &schedule, WindowHandle owner,
-                                    const LaunchPlan &plan)
-{
-    const LaunchResult result = IssueLaunch(schedule, owner, plan);
-    if (result.watch) {
-        // Connected before the caller's own: the class is given up before
-        // the window hears it may close.
-        StartWatch *watch = result.watch.get();
-        QObject::connect(watch, &StartWatch::settled, watch, [](const LaunchResult &answer) {
-            if (answer.started)
-                YieldToStartedProgram();
-        });
-    } else if (result.started) {
-        YieldToStartedProgram();
-    }
-    return result;
-}
 
 PreparedLaunch::PreparedLaunch(const LaunchScheduleRecord &schedule, LaunchShell &shell)
     : schedule(schedule), shell(shell)
@@ -79,5 +54,5 @@ LaunchResult PreparedLaunch::fire(const QDateTime &now, WindowHandle owner)
     // it launches, the others end just as if they had.
     if (ClaimLaunch(made.claim, msSinceLaunchMoment(made.schedule, now)) != ClaimOutcome::Launch)
         return {};
-    return shell.start(made.schedule, owner, made.launch);
+    return shell.start(made.launch, owner);
 }

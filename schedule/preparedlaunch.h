@@ -9,37 +9,10 @@
 
 #include "launchclaim.h"
 #include "launchschedule.h"
-#include "shell.h"
+#include "launchshell.h"
 
 #include <QDateTime>
 #include <optional>
-
-// The desktop's open request as the launch makes it: the host's in the
-// program, one that records or blocks in tests.
-class LaunchShell
-{
-public:
-    virtual ~LaunchShell() = default;
-    // Works out ahead what the request for the schedule's file will do.
-    virtual LaunchPlan plan(const LaunchScheduleRecord &schedule) = 0;
-    // Makes the request on behalf of the window `owner`.
-    virtual LaunchResult start(const LaunchScheduleRecord &schedule, WindowHandle owner,
-                               const LaunchPlan &plan) = 0;
-};
-
-// The host's own request, with the start made ready ahead by `starter`
-// (runbell-starter's path) where there is one.
-class HostLaunchShell : public LaunchShell
-{
-public:
-    explicit HostLaunchShell(const QString &starter = QString()) : starter(starter) { }
-    LaunchPlan plan(const LaunchScheduleRecord &schedule) override;
-    LaunchResult start(const LaunchScheduleRecord &schedule, WindowHandle owner,
-                       const LaunchPlan &plan) override;
-
-private:
-    const QString starter;
-};
 
 class PreparedLaunch
 {

@@ -8,7 +8,7 @@
 #include "schedule/host/desktopnotifier.h"
 #include "schedule/host/wakealarm.h"
 #include "schedule/host/wallclock.h"
-#include "schedule/preparedlaunch.h"
+#include "schedule/launchshell.h"
 
 struct Services {
     WallClock &clock;

@@ -5,25 +5,13 @@
 
 #include "launch.h"
 
-LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner)
-{
-    return ShellOpen(schedule.kidFILE, schedule.kidopt, owner);
-}
-
 LaunchPlan PrepareLaunch(const LaunchScheduleRecord &schedule, const QString &starter)
 {
     return LaunchPlan{schedule.kidFILE, schedule.kidopt,
                       PlanOpen(schedule.kidFILE, schedule.kidopt, starter)};
 }
 
-LaunchResult IssueLaunch(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &plan)
+LaunchResult IssueLaunch(const LaunchPlan &plan, WindowHandle owner)
 {
-    if (!plan.open || plan.file != schedule.kidFILE || plan.options != schedule.kidopt)
-        return IssueLaunch(schedule, owner);
     return OpenPlanned(*plan.open, owner);
-}
-
-LaunchResult ShellOpen(const QString &file, const QString &options, WindowHandle owner)
-{
-    return OpenPlanned(*PlanOpen(file, options), owner);
 }

@@ -138,7 +138,7 @@ private slots:
         QVERIFY(writeFile(dir + QStringLiteral("/run"), RecorderScript, true));  // the glob's decoy
         schedule.kidFILE = program;
         schedule.kidopt = options;
-        IssueLaunch(schedule, 0);
+        IssueLaunch(PrepareLaunch(schedule), 0);
 
         const std::optional<QStringList> fields = readRecord(record());
         QVERIFY2(fields, "the program did not run");

@@ -27,6 +27,7 @@
 #include "schedule/host/optiontext.h"
 #include "schedule/host/startwatch.h"
 #include "schedule/launch.h"
+#include "schedule/preparedlaunch.h"
 #include "schedule/shell.h"
 
 using OptionalArgs = std::optional<QStringList>;
@@ -192,6 +193,21 @@ LaunchResult shellOpen(const QString &file, const QString &options, WindowHandle
 {
     return answerOf(OpenPlanned(*PlanOpen(file, options, starter), owner));
 }
+
+// The host's request as the program's launch makes it, less its yield of
+// the processor, which would slow the rest of this run.
+class PlanningShell : public LaunchShell
+{
+public:
+    LaunchPlan plan(const LaunchScheduleRecord &schedule) override
+    {
+        return PrepareLaunch(schedule, starterOfThisRun());
+    }
+    LaunchResult start(const LaunchPlan &plan, WindowHandle owner) override
+    {
+        return IssueLaunch(plan, owner);
+    }
+};
 
 // The starters that wait to become `program`, by their command lines.
 QList<int> startersOf(const QString &program)
@@ -499,7 +515,7 @@ private slots:
         QVERIFY(writeFile(lingering, RecorderScript + "sleep 2\n", true));
         schedule.kidFILE = lingering;
         schedule.kidopt = QStringLiteral("--at '10:30' 予定");
-        QVERIFY(startedQuietly(IssueLaunch(schedule, 0)));
+        QVERIFY(startedQuietly(IssueLaunch(PrepareLaunch(schedule), 0)));
         const std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"--at", "10:30", "予定"}));
@@ -515,15 +531,23 @@ private slots:
     {
         schedule.kidFILE = script;
         schedule.kidopt = QStringLiteral("planned 'two words'");
-        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(schedule, starterOfThisRun()))));
+        QVERIFY(startedQuietly(IssueLaunch(PrepareLaunch(schedule, starterOfThisRun()), 0)));
         std::optional<QStringList> fields = readRecord(record);
         QVERIFY2(fields, "the planned program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
 
         useRecordsOfANewRow();
-        LaunchScheduleRecord other = schedule;
-        other.kidopt = QStringLiteral("another");
-        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(other, starterOfThisRun()))));
+        // Made for another option text, the plan is set aside where the
+        // launch is fired: the schedule's own request is made.
+        testenv::forgetLaunchClaims();
+        PlanningShell shell;
+        PreparedLaunch launch(schedule, shell);
+        const QDateTime mark = QDateTime::currentDateTime();
+        const QString planned = schedule.kidopt;
+        schedule.kidopt = QStringLiteral("another");
+        launch.prepare(mark);
+        schedule.kidopt = planned;
+        QVERIFY(startedQuietly(launch.fire(mark, 0)));
         fields = readRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
@@ -556,7 +580,7 @@ private slots:
                           launcher ? launcherEntry("/no/such/program") : QByteArray("\x89PNG\r\n\x1a\n", 8),
                           launcher));
 
-        QVERIFY(startedQuietly(IssueLaunch(schedule, 0, plan)));
+        QVERIFY(startedQuietly(IssueLaunch(plan, 0)));
         const std::optional<QStringList> fields =
             readRecord(launcher ? recordIn(folder) : viewerRecord, 10000);
         QVERIFY2(fields, "the planned application did not run");
@@ -593,7 +617,7 @@ private slots:
         const LaunchPlan plan = PrepareLaunch(schedule, starterOfThisRun());
         QVERIFY(QFile::remove(schedule.kidFILE));
 
-        const LaunchResult result = IssueLaunch(schedule, 0, plan);
+        const LaunchResult result = IssueLaunch(plan, 0);
         QVERIFY(!result.started);
         QCOMPARE(result.message,
                  QStringLiteral("「%1」を開けません。\nファイルが見つかりません。").arg(schedule.kidFILE));

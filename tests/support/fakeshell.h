@@ -21,10 +21,10 @@ public:
         ++plans;
         return LaunchPlan{schedule.kidFILE, schedule.kidopt, nullptr};
     }
-    LaunchResult start(const LaunchScheduleRecord &schedule, WindowHandle owner, const LaunchPlan &) override
+    LaunchResult start(const LaunchPlan &plan, WindowHandle owner) override
     {
         if (onStart)
-            onStart(schedule.kidFILE, schedule.kidopt, owner);
+            onStart(plan.file, plan.options, owner);
         return answer;
     }
 };
