@@ -68,10 +68,12 @@ int main(int argc, char **argv)
     SystemClock clock;
     // The start made ready a moment ahead, by the starter installed with us.
     HostLaunchShell shell(LaunchStarterOf(QCoreApplication::applicationDirPath()));
-    // The desktop's notifications, and the machine's wake for a countdown.
+    // The desktop's notifications, and the machine's wake and the hold on
+    // its suspend for a countdown.
     const std::unique_ptr<DesktopNotifier> notifier = makeDesktopNotifier();
     const std::unique_ptr<WakeAlarm> wake = makeWakeAlarm();
-    const Services services{clock, shell, *notifier, *wake};
+    const std::unique_ptr<SuspendInhibitor> keepAwake = MakeSuspendInhibitor();
+    const Services services{clock, shell, *notifier, *wake, *keepAwake};
     ShowSplashWindow(LaunchSchedule, services);
     return app.exec();
 }

@@ -2,10 +2,11 @@
 #pragma once
 // What the program hands its windows besides the one schedule: the clock
 // with its tickers, the desktop's open request at the launch, its
-// notifications and the machine's wake. The program hands the system's; a
+// notifications, the machine's wake and the hold on its suspend. The program hands the system's; a
 // test hands its own.
 
 #include "schedule/host/desktopnotifier.h"
+#include "schedule/host/suspendinhibitor.h"
 #include "schedule/host/wakealarm.h"
 #include "schedule/host/wallclock.h"
 #include "schedule/launchshell.h"
@@ -20,4 +21,7 @@ struct Services {
     // Wakes the machine for a countdown's launch. Unless handed one, the
     // machine is never woken.
     WakeAlarm &wake = noWakeAlarm();
+    // Holds off automatic suspend while a countdown waits. Unless handed
+    // one, nothing is held.
+    SuspendInhibitor &keepAwake = noSuspendInhibitor();
 };

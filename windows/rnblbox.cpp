@@ -56,10 +56,8 @@ QString dateWithWeekday(DateTime date)
 
 }  // namespace
 
-RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent,
-                 std::unique_ptr<SuspendInhibitor> inhibitor)
-    : QWidget(parent), LaunchSchedule(schedule), services(services), launch(schedule, services.shell),
-      inhibitor(std::move(inhibitor))
+RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent)
+    : QWidget(parent), LaunchSchedule(schedule), services(services), launch(schedule, services.shell)
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -92,7 +90,7 @@ void RNBLBOX::Form_Load()
     blinkSlot = blinkSlotOf(moment);
     armTimer1();
     Timer2->start();
-    inhibitor->Hold(
+    services.keepAwake.Hold(
         WaitingReason(schedule.kiddate, schedule.kidtime, now.today, ShownFileName(schedule.kidFILE)));
     const QDateTime wake = WakeMoment(schedule, moment);
     if (wake.isValid())
@@ -235,7 +233,7 @@ void RNBLBOX::reportMissingFile()
     stopTimers();
     // The countdown is over whatever the answer, and the box may wait long
     // for someone to read it.
-    inhibitor->Release();
+    services.keepAwake.Release();
     QPointer<RNBLBOX> self(this);
     const QString message = QStringLiteral("起動ファイルが設定されていません");
     services.notifier.post(message);
@@ -295,7 +293,7 @@ void RNBLBOX::closeEvent(QCloseEvent *event)
 // The suspend hold and the wake end together, at every end of the countdown.
 void RNBLBOX::releaseMachine()
 {
-    inhibitor->Release();
+    services.keepAwake.Release();
     services.wake.clear();
 }
 
@@ -351,10 +349,9 @@ void RNBLBOX::armTimer1()
         Timer1->start(step);
 }
 
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services,
-                             std::unique_ptr<SuspendInhibitor> inhibitor)
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services)
 {
-    auto *window = new RNBLBOX(schedule, services, nullptr, std::move(inhibitor));
+    auto *window = new RNBLBOX(schedule, services, nullptr);
     window->Form_Load();
     window->show();
     return window;

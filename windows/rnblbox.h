@@ -5,7 +5,6 @@
 
 #include "schedule/clock.h"
 #include "schedule/host/startwatch.h"
-#include "schedule/host/suspendinhibitor.h"
 #include "schedule/launch.h"
 #include "schedule/preparedlaunch.h"
 #include "schedule/services.h"
@@ -29,8 +28,7 @@ public:
     // Counts down to the one schedule of the program, which outlives it, on
     // the clock it is handed, keeping the machine from suspending itself
     // meanwhile and asking the services' wake to wake it for the launch.
-    RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr,
-            std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
+    RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr);
 
     void Form_Load();
     void Timer1_Timer();
@@ -88,7 +86,6 @@ private:
     std::shared_ptr<StartWatch> startWatch;
 
     MinimisedState *minimisedState = nullptr;
-    std::unique_ptr<SuspendInhibitor> inhibitor;  // held from the load to the end
     QIcon pictures[2];
     int shownPicture = -1;  // picture last set as the window icon; -1 none yet
 
@@ -113,5 +110,4 @@ private:
 };
 
 // Creates the countdown afresh on the schedule, runs its load, and shows it.
-QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services,
-                             std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
+QWidget *ShowCountdownWindow(LaunchScheduleRecord &schedule, const Services &services);

@@ -28,3 +28,17 @@ public:
 // The desktop's own inhibitor where the host has one; elsewhere one that
 // holds nothing.
 std::unique_ptr<SuspendInhibitor> MakeSuspendInhibitor();
+
+// One that holds nothing: for a program or test that keeps no hold.
+class NoSuspendInhibitor final : public SuspendInhibitor
+{
+public:
+    void Hold(const QString &) override { }
+    void Release() override { }
+};
+
+inline SuspendInhibitor &noSuspendInhibitor()
+{
+    static NoSuspendInhibitor none;
+    return none;
+}

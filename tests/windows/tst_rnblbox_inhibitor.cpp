@@ -46,15 +46,15 @@ class TestRnblboxInhibitor : public QObject
     QDateTime clock;
     ManualClock manualClock{&clock};
     FakeLaunchShell shell;
-    const Services services{manualClock, shell};
     QStringList log;
+    FakeInhibitor inhibitor{log};
+    const Services services{manualClock, shell, noDesktopNotifier(), noWakeAlarm(), inhibitor};
     QStringList logWhenTheBoxShowed;
     QPointer<RNBLBOX> box;
 
     void open()
     {
-        box = qobject_cast<RNBLBOX *>(
-            ShowCountdownWindow(LaunchSchedule, services, std::make_unique<FakeInhibitor>(log)));
+        box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule, services));
         QVERIFY(QTest::qWaitForWindowExposed(box));
     }
     void runClockTo(const QDateTime &to)
