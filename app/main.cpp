@@ -70,8 +70,8 @@ int main(int argc, char **argv)
     HostLaunchShell shell(LaunchStarterOf(QCoreApplication::applicationDirPath()));
     // The desktop's notifications, and the machine's wake and the hold on
     // its suspend for a countdown.
-    const std::unique_ptr<DesktopNotifier> notifier = makeDesktopNotifier();
-    const std::unique_ptr<WakeAlarm> wake = makeWakeAlarm();
+    const std::unique_ptr<DesktopNotifier> notifier = MakeDesktopNotifier();
+    const std::unique_ptr<WakeAlarm> wake = MakeWakeAlarm();
     const std::unique_ptr<SuspendInhibitor> keepAwake = MakeSuspendInhibitor();
     const Services services{clock, shell, *notifier, *wake, *keepAwake};
     ShowSplashWindow(LaunchSchedule, services);

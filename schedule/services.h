@@ -17,11 +17,11 @@ struct Services {
     LaunchShell &shell;
     // Where what a message box tells is also posted, for a user away from
     // the screen. Unless handed one, nothing is posted.
-    DesktopNotifier &notifier = noDesktopNotifier();
+    DesktopNotifier &notifier = NoNotifications();
     // Wakes the machine for a countdown's launch. Unless handed one, the
     // machine is never woken.
-    WakeAlarm &wake = noWakeAlarm();
+    WakeAlarm &wake = NoWake();
     // Holds off automatic suspend while a countdown waits. Unless handed
     // one, nothing is held.
-    SuspendInhibitor &keepAwake = noSuspendInhibitor();
+    SuspendInhibitor &keepAwake = NoKeepAwake();
 };

@@ -90,7 +90,7 @@ void RNBLBOX::Form_Load()
     blinkSlot = blinkSlotOf(moment);
     armTimer1();
     Timer2->start();
-    services.keepAwake.Hold(
+    services.keepAwake.hold(
         WaitingReason(schedule.kiddate, schedule.kidtime, now.today, ShownFileName(schedule.kidFILE)));
     const QDateTime wake = WakeMoment(schedule, moment);
     if (wake.isValid())
@@ -233,7 +233,7 @@ void RNBLBOX::reportMissingFile()
     stopTimers();
     // The countdown is over whatever the answer, and the box may wait long
     // for someone to read it.
-    services.keepAwake.Release();
+    services.keepAwake.release();
     QPointer<RNBLBOX> self(this);
     const QString message = QStringLiteral("起動ファイルが設定されていません");
     services.notifier.post(message);
@@ -293,7 +293,7 @@ void RNBLBOX::closeEvent(QCloseEvent *event)
 // The suspend hold and the wake end together, at every end of the countdown.
 void RNBLBOX::releaseMachine()
 {
-    services.keepAwake.Release();
+    services.keepAwake.release();
     services.wake.clear();
 }
 

@@ -21,7 +21,7 @@ public:
 
 // The desktop's notifications where the host has them; elsewhere a notifier
 // that posts nothing.
-std::unique_ptr<DesktopNotifier> makeDesktopNotifier();
+std::unique_ptr<DesktopNotifier> MakeDesktopNotifier();
 
 // Posts nothing: for hosts without notifications, and for windows opened
 // without a notifier.
@@ -33,7 +33,7 @@ public:
 
 // The one that posts nothing, for whoever is handed no other. It holds no
 // state, so one serves all.
-inline DesktopNotifier &noDesktopNotifier()
+inline DesktopNotifier &NoNotifications()
 {
     static NoDesktopNotifier none;
     return none;

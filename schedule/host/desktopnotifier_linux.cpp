@@ -85,7 +85,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<DesktopNotifier> makeDesktopNotifier()
+std::unique_ptr<DesktopNotifier> MakeDesktopNotifier()
 {
     return std::make_unique<FreedesktopNotifier>();
 }

@@ -4,7 +4,7 @@
 
 #include "schedule/host/desktopnotifier.h"
 
-std::unique_ptr<DesktopNotifier> makeDesktopNotifier()
+std::unique_ptr<DesktopNotifier> MakeDesktopNotifier()
 {
     return std::make_unique<NoDesktopNotifier>();
 }

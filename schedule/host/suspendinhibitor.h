@@ -19,10 +19,10 @@ public:
 
     // Asks the desktop to hold off automatic suspend; `reason` is what the
     // desktop shows the user about it. A second call while held does nothing.
-    virtual void Hold(const QString &reason) = 0;
+    virtual void hold(const QString &reason) = 0;
     // Gives the hold back (also one still being asked for). Nothing to do
     // when none is held; the destructor releases too.
-    virtual void Release() = 0;
+    virtual void release() = 0;
 };
 
 // The desktop's own inhibitor where the host has one; elsewhere one that
@@ -33,11 +33,11 @@ std::unique_ptr<SuspendInhibitor> MakeSuspendInhibitor();
 class NoSuspendInhibitor final : public SuspendInhibitor
 {
 public:
-    void Hold(const QString &) override { }
-    void Release() override { }
+    void hold(const QString &) override { }
+    void release() override { }
 };
 
-inline SuspendInhibitor &noSuspendInhibitor()
+inline SuspendInhibitor &NoKeepAwake()
 {
     static NoSuspendInhibitor none;
     return none;

@@ -119,7 +119,7 @@ std::optional<Held> heldBy(Service service, const QDBusMessage &reply)
 struct State {
     QDBusConnection bus = QDBusConnection::sessionBus();
     QString reason;
-    int round = 0;  // which Hold the answers belong to
+    int round = 0;  // which hold the answers belong to
     bool wanted = false;
     std::optional<Held> held;
 };
@@ -180,9 +180,9 @@ void ask(const std::shared_ptr<State> &state, Service service, int round)
 class DesktopSuspendInhibitor final : public SuspendInhibitor
 {
 public:
-    ~DesktopSuspendInhibitor() override { DesktopSuspendInhibitor::Release(); }
+    ~DesktopSuspendInhibitor() override { DesktopSuspendInhibitor::release(); }
 
-    void Hold(const QString &reason) override
+    void hold(const QString &reason) override
     {
         if (state->wanted)
             return;
@@ -191,7 +191,7 @@ public:
         ask(state, Service::GnomeSession, ++state->round);
     }
 
-    void Release() override
+    void release() override
     {
         state->wanted = false;
         if (state->held)

@@ -14,16 +14,16 @@ namespace {
 class ExecutionStateInhibitor final : public SuspendInhibitor
 {
 public:
-    ~ExecutionStateInhibitor() override { Release(); }
+    ~ExecutionStateInhibitor() override { release(); }
 
-    void Hold(const QString &) override
+    void hold(const QString &) override
     {
         if (held)
             return;
         held = SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED) != 0;
     }
 
-    void Release() override
+    void release() override
     {
         if (!held)
             return;

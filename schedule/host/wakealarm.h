@@ -27,7 +27,7 @@ public:
 // The host's way to wake the machine, found at each request (what the
 // process may do and which services run can change while it runs);
 // elsewhere one that asks nothing.
-std::unique_ptr<WakeAlarm> makeWakeAlarm();
+std::unique_ptr<WakeAlarm> MakeWakeAlarm();
 
 // Asks nothing: for hosts without a way, and for windows opened without one.
 class NoWakeAlarm final : public WakeAlarm
@@ -39,7 +39,7 @@ public:
 
 // The one that asks nothing, for whoever is handed no other. It holds no
 // state, so one serves all.
-inline WakeAlarm &noWakeAlarm()
+inline WakeAlarm &NoWake()
 {
     static NoWakeAlarm none;
     return none;

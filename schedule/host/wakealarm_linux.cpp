@@ -81,7 +81,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WakeAlarm> makeWakeAlarm()
+std::unique_ptr<WakeAlarm> MakeWakeAlarm()
 {
     return std::make_unique<LinuxWakeAlarm>();
 }

@@ -4,7 +4,7 @@
 
 #include "schedule/host/wakealarm.h"
 
-std::unique_ptr<WakeAlarm> makeWakeAlarm()
+std::unique_ptr<WakeAlarm> MakeWakeAlarm()
 {
     return std::make_unique<NoWakeAlarm>();
 }

@@ -48,7 +48,7 @@ private slots:
         QFETCH(QString, body);
         std::unique_ptr<DBusMock> daemon = startNotificationDaemon(capabilities);
         QVERIFY(daemon);
-        makeDesktopNotifier()->post(message);
+        MakeDesktopNotifier()->post(message);
         QTRY_COMPARE(daemon->methods(), (QStringList{"GetCapabilities", "Notify"}));
         const QVariantList args = daemon->calls().value(1).args;
         QCOMPARE(args.size(), 8);
@@ -81,7 +81,7 @@ private slots:
                                  QStringLiteral("u"), QStringLiteral("ret = 1")));
         QElapsedTimer took;
         took.start();
-        makeDesktopNotifier()->post(
+        MakeDesktopNotifier()->post(
             QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。"));
         QVERIFY(took.elapsed() < 100);
         QTRY_COMPARE_WITH_TIMEOUT(daemon.methods(), (QStringList{"GetCapabilities", "Notify"}), 10000);
@@ -92,7 +92,7 @@ private slots:
     // nothing follows.
     void noService()
     {
-        std::unique_ptr<DesktopNotifier> notifier = makeDesktopNotifier();
+        std::unique_ptr<DesktopNotifier> notifier = MakeDesktopNotifier();
         QElapsedTimer took;
         took.start();
         notifier->post(QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。"));

@@ -193,10 +193,10 @@ private slots:
         for (const QString &service : services)
             startMock(service);
         std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor();
-        inhibitor->Hold(Reason);
-        inhibitor->Hold(Reason);  // held already: asks nothing more
+        inhibitor->hold(Reason);
+        inhibitor->hold(Reason);  // held already: asks nothing more
         QTRY_COMPARE_WITH_TIMEOUT(calls(), held, 10000);
-        inhibitor->Release();
+        inhibitor->release();
         QTRY_COMPARE(calls(), released);
         inhibitor.reset();  // released already: gives back nothing more
         QTest::qWait(200);
@@ -233,11 +233,11 @@ private slots:
         for (const QString &service : services)
             startMock(service);
         std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor();
-        inhibitor->Hold(Reason);
+        inhibitor->hold(Reason);
         QTRY_COMPARE_WITH_TIMEOUT(calls(), held, 10000);
         QTest::qWait(3500);  // past the late answer: nothing more is asked or given back
         QCOMPARE(calls(), held);
-        inhibitor->Release();
+        inhibitor->release();
         QTRY_COMPARE(calls(), released);
         inhibitor.reset();
         QTest::qWait(200);
@@ -249,7 +249,7 @@ private slots:
     void releasedWhileAsking()
     {
         startMock(QStringLiteral("gnome"));
-        MakeSuspendInhibitor()->Hold(Reason);
+        MakeSuspendInhibitor()->hold(Reason);
         QTRY_COMPARE(calls(),
                      (QStringList{QStringLiteral("gnome: Inhibit \"runbell\" 0 \"%1\" 4").arg(Reason),
                                   QStringLiteral("gnome: Uninhibit 42")}));

@@ -33,17 +33,17 @@ private slots:
     {
         const std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor();
         QVERIFY(!(lastingState() & ES_SYSTEM_REQUIRED));
-        inhibitor->Hold(QStringLiteral("起動を待っています"));
+        inhibitor->hold(QStringLiteral("起動を待っています"));
         QCOMPARE(lastingState(), Held);
         // A second hold changes nothing; one release gives it all back.
-        inhibitor->Hold(QStringLiteral("起動を待っています"));
+        inhibitor->hold(QStringLiteral("起動を待っています"));
         QCOMPARE(lastingState(), Held);
-        inhibitor->Release();
+        inhibitor->release();
         QCOMPARE(lastingState(), EXECUTION_STATE(ES_CONTINUOUS));
-        inhibitor->Release();
+        inhibitor->release();
         QCOMPARE(lastingState(), EXECUTION_STATE(ES_CONTINUOUS));
         // Held again after a release, as a countdown started anew.
-        inhibitor->Hold(QString());
+        inhibitor->hold(QString());
         QCOMPARE(lastingState(), Held);
     }
 
@@ -51,7 +51,7 @@ private slots:
     {
         {
             const std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor();
-            inhibitor->Hold(QString());
+            inhibitor->hold(QString());
             QCOMPARE(lastingState(), Held);
         }
         QCOMPARE(lastingState(), EXECUTION_STATE(ES_CONTINUOUS));

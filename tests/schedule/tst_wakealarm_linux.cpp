@@ -48,7 +48,7 @@ private slots:
         requireKernelAlarm();
         std::unique_ptr<DBusMock> plasma = startPlasmaPowerDaemon();
         QVERIFY(plasma);
-        std::unique_ptr<WakeAlarm> wake = makeWakeAlarm();
+        std::unique_ptr<WakeAlarm> wake = MakeWakeAlarm();
         QCOMPARE(wakealarms::armed(), QList<qint64>{});
         wake->wakeAt(secondsAhead(600));
         QList<qint64> left = wakealarms::armed();
@@ -76,7 +76,7 @@ private slots:
             QVERIFY(wakealarms::setMayWake(false));
         std::unique_ptr<DBusMock> plasma = startPlasmaPowerDaemon();
         QVERIFY(plasma);
-        std::unique_ptr<WakeAlarm> wake = makeWakeAlarm();
+        std::unique_ptr<WakeAlarm> wake = MakeWakeAlarm();
         const QDateTime moment = secondsAhead(600);
         wake->wakeAt(moment);
         QTRY_COMPARE(plasma->methods(), QStringList{"scheduleWakeup"});
@@ -102,7 +102,7 @@ private slots:
             QVERIFY(wakealarms::setMayWake(false));
         std::unique_ptr<DBusMock> plasma = startPlasmaPowerDaemon();
         QVERIFY(plasma);
-        makeWakeAlarm()->wakeAt(secondsAhead(600));
+        MakeWakeAlarm()->wakeAt(secondsAhead(600));
         QTRY_COMPARE(plasma->methods(), (QStringList{"scheduleWakeup", "clearWakeup"}));
         QCOMPARE(plasma->calls().value(1).args, QVariantList{42});
     }
@@ -122,7 +122,7 @@ private slots:
             QVERIFY(wakealarms::setMayWake(false));
         std::unique_ptr<DBusMock> plasma = daemon ? startPlasmaPowerDaemon(true) : nullptr;
         QVERIFY(!daemon || plasma);
-        std::unique_ptr<WakeAlarm> wake = makeWakeAlarm();
+        std::unique_ptr<WakeAlarm> wake = MakeWakeAlarm();
         wake->wakeAt(secondsAhead(600));
         if (plasma)
             QTRY_COMPARE(plasma->methods(), QStringList{"scheduleWakeup"});

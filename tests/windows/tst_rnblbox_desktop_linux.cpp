@@ -84,8 +84,8 @@ private slots:
     {
         testenv::forgetLaunchClaims();
         messagesSeen.clear();
-        notifier = makeDesktopNotifier();
-        wake = makeWakeAlarm();
+        notifier = MakeDesktopNotifier();
+        wake = MakeWakeAlarm();
         shell.answer = LaunchResult{true, QString()};
         // On the real clock: the wake is asked for a real moment ahead.
         const QDateTime now = QDateTime::currentDateTime();

@@ -25,8 +25,8 @@ class FakeInhibitor final : public SuspendInhibitor
 {
 public:
     explicit FakeInhibitor(QStringList &log) : log(log) { }
-    void Hold(const QString &reason) override { log << QStringLiteral("hold ") + reason; }
-    void Release() override
+    void hold(const QString &reason) override { log << QStringLiteral("hold ") + reason; }
+    void release() override
     {
         if (!log.isEmpty() && log.last() != QLatin1String("release"))
             log << QStringLiteral("release");  // repeated releases are one
@@ -48,7 +48,7 @@ class TestRnblboxInhibitor : public QObject
     FakeLaunchShell shell;
     QStringList log;
     FakeInhibitor inhibitor{log};
-    const Services services{manualClock, shell, noDesktopNotifier(), noWakeAlarm(), inhibitor};
+    const Services services{manualClock, shell, NoNotifications(), NoWake(), inhibitor};
     QStringList logWhenTheBoxShowed;
     QPointer<RNBLBOX> box;
 
