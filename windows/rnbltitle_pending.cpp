@@ -76,15 +76,19 @@ bool StartProgram(LaunchScheduleRecord &schedule, const Services &services, bool
         return true;
     }
     schedule = taken->launch().schedule;
-    if (IsDue(schedule, now) && !AskToStartMissed(schedule, services)) {
+    const bool missed = IsDue(schedule, now);
+    if (missed && !AskToStartMissed(schedule, services)) {
         ForgetPendingLaunch(*taken);
         ShowMainWindow(schedule, services);
         return true;
     }
     // Still ahead, or to start now: the countdown as "タイマー起動" opens it,
-    // which launches at its first tick once the moment has come, through the
-    // claim between copies as every launch does.
+    // which launches at a tick once the moment has come, through the claim
+    // between copies as every launch does. A missed one is ticked at once
+    // rather than on the next whole second.
     auto *box = static_cast<RNBLBOX *>(ShowCountdownWindow(schedule, services));
     box->keepPending(std::move(*taken));
+    if (missed)
+        box->Timer1_Timer();
     return true;
 }
