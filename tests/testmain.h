@@ -42,11 +42,11 @@ inline void prepare()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
-    // The countdowns' records, and the login entry under the config folder.
-    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
     // No desktop bus: a countdown would otherwise ask the user's own desktop
     // to hold off suspend. A test that wants a bus starts one of its own.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(root) + "/runtime/no-bus");
+    // The countdowns' records, and the login entry under the config folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
