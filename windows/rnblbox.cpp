@@ -273,12 +273,12 @@ void RNBLBOX::Command1_Click()
 
 void RNBLBOX::closeEvent(QCloseEvent *event)
 {
-    stopTimers();
-    inhibitor->Release();
     // Closed by the session as the user logs out: the countdown is to come
     // back at the next login, so its record stays.
     if (!qApp->isSavingSession())
         ForgetPendingLaunch(*pending);
+    stopTimers();
+    inhibitor->Release();
     QWidget::closeEvent(event);
 }
 
