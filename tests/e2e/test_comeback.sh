@@ -12,6 +12,14 @@ runbell=${1:?usage: test_comeback.sh <runbell-binary>}
 e2e_start_display
 command -v gio >/dev/null || skip "gio (libglib2.0-bin) is not installed"
 
+# Installed where the entry's Exec must quote the path: a blank and a "$"
+# in a folder's name. The starter goes with it, as installed.
+bin_dir="$E2E_ROOT/my programs \$HOME"
+mkdir -p "$bin_dir"
+cp "$runbell" "$bin_dir/runbell"
+[ -x "$(dirname "$runbell")/runbell-starter" ] && cp "$(dirname "$runbell")/runbell-starter" "$bin_dir/"
+runbell="$bin_dir/runbell"
+
 entry=$XDG_CONFIG_HOME/autostart/runbell-pending.desktop
 records() { find "$XDG_STATE_HOME/RUNBELL" -maxdepth 1 -name 'pending-*.json' 2>/dev/null | wc -l; }
 
