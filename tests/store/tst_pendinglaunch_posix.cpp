@@ -308,4 +308,4 @@ private slots:
 };
 
 RUNBELL_TEST_MAIN(TestPendingLaunch)
-#include "tst_pendinglaunch.moc"
+#include "tst_pendinglaunch_posix.moc"
