@@ -1,9 +1,10 @@
-# The two commands: `make run` and `make test`. Each installs what is missing,
-# configures and builds first.
+# The commands: `make run` and `make test` on Linux, `make windows` and
+# `make test-windows` for Windows (cross-built here, tested under Wine). Each
+# installs what is missing, configures and builds first.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run display test clean screenshots package format
+.PHONY: all deps configure build run display test clean screenshots package format windows test-windows
 
 all: build
 
@@ -40,7 +41,24 @@ screenshots: build
 	@scripts/screenshots $(BUILD)/runbell docs
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_WINDOWS)
+
+# runbell.exe and what it loads in $(BUILD_WINDOWS)/, built with Debian's
+# MinGW-w64 against Qt's base module built once from Debian's own source
+# into the user's cache (scripts/windows/build-qt prints where).
+BUILD_WINDOWS ?= build-windows
+windows:
+	@scripts/windows/install-deps
+	@qt=$$(scripts/windows/build-qt) && \
+	  cmake -S . -B $(BUILD_WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(BUILD_WINDOWS) -j $(JOBS)
+
+# The Windows build's tests under Wine, in a prefix of the build's own
+# ($(BUILD_WINDOWS)/wine), never the user's.
+test-windows: windows
+	@cd $(BUILD_WINDOWS) && ctest --output-on-failure -j $(JOBS)
 
 # Every C++ source in the face .clang-format gives it; scripts/check-format
 # names the files that differ.

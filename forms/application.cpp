@@ -110,9 +110,18 @@ void installFontSubstitutions()
     // letters and spacing then mix with fallback kana); the IPA faces are the
     // matching fixed-pitch gothic, proportional gothic and proportional mincho.
     // Qt only substitutes a face that is absent, so a real one would still win.
-    QFont::insertSubstitutions(faces::Gothic, {QStringLiteral("IPAGothic")});
-    QFont::insertSubstitutions(faces::PGothic, {QStringLiteral("IPAPGothic")});
-    QFont::insertSubstitutions(faces::PMincho, {QStringLiteral("IPAPMincho")});
+    // A Windows without the Japanese names (another language's, or Wine) may
+    // still have the same faces under their English names, or the Japanese
+    // faces of later Windows versions.
+    QFont::insertSubstitutions(faces::Gothic,
+                               {QStringLiteral("IPAGothic"), QStringLiteral("MS Gothic"),
+                                QStringLiteral("BIZ UDGothic"), QStringLiteral("Yu Gothic")});
+    QFont::insertSubstitutions(faces::PGothic,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("MS PGothic"),
+                                QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")});
+    QFont::insertSubstitutions(
+        faces::PMincho,
+        {QStringLiteral("IPAPMincho"), QStringLiteral("MS PMincho"), QStringLiteral("Yu Mincho")});
 }
 
 }  // namespace forms

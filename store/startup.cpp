@@ -50,6 +50,8 @@ std::optional<QString> ReadText(const QSettings &store, const QString &key, cons
 {
     if (!store.contains(key))
         return fallback;
+    if (!IsStoredText(store, key))
+        return std::nullopt;
     return TextOf(store.value(key));
 }
 

@@ -4,7 +4,9 @@
 // in QSettings' INI format, and the only ways it is read or replaced: a file
 // that is not a regular one is never opened, a damaged one is set aside
 // rather than read, and a rewrite either replaces the file whole or leaves it
-// as it was.
+// as it was (storefile_posix.cpp). On Windows the store is the registry key
+// HKEY_CURRENT_USER\Software\RUNBELL\RUNBELL, which the system keeps whole
+// by itself: no lock, scratch copy or setting aside (storefile_windows.cpp).
 
 #include "schedule/clock.h"
 
@@ -53,3 +55,9 @@ enum class StoreEdit { Changed, Unchanged };
 // fails. The parse and the write of QSettings happen in a scratch folder
 // beside the store, on the file's bytes without typed values.
 bool RewriteStore(const std::function<StoreEdit(QSettings &)> &edit);
+
+// Whether the value under `key`, in the store's current group, is stored as
+// text. A registry value of another type set by hand (a number, binary data,
+// several strings) is not, and does not read, though QSettings would make
+// text of it. A file holds nothing else.
+bool IsStoredText(const QSettings &store, const QString &key);

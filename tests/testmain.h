@@ -42,6 +42,9 @@ inline void prepare()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+    // Windows keeps the launch claims under the user's local application data.
+    QDir().mkpath(root + QStringLiteral("/local"));
+    qputenv("LOCALAPPDATA", QDir::toNativeSeparators(root + QStringLiteral("/local")).toLocal8Bit());
     // No desktop bus: a countdown would otherwise ask the user's own desktop
     // to hold off suspend. A test that wants a bus starts one of its own.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(root) + "/runtime/no-bus");
@@ -74,9 +77,11 @@ inline bool writeFile(const QString &path, const QByteArray &content, bool execu
 // one launched would otherwise find the launch claimed already.
 inline void forgetLaunchClaims()
 {
-    QDir runtime(home().path() + QStringLiteral("/runtime"));
-    for (const QString &name : runtime.entryList({QStringLiteral("runbell-claim-*")}, QDir::Files))
-        runtime.remove(name);
+    for (const QString folder : {QStringLiteral("/runtime"), QStringLiteral("/local/RUNBELL/claims")}) {
+        QDir claims(home().path() + folder);
+        for (const QString &name : claims.entryList({QStringLiteral("runbell-claim-*")}, QDir::Files))
+            claims.remove(name);
+    }
 }
 
 }  // namespace testenv

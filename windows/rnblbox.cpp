@@ -223,6 +223,9 @@ void RNBLBOX::reportMissingFile()
 {
     // Stop first: the message box runs its own event loop.
     stopTimers();
+    // The countdown is over whatever the answer, and the box may wait long
+    // for someone to read it.
+    inhibitor->Release();
     QPointer<RNBLBOX> self(this);
     // No parent: a box owned by a minimised window may stay hidden with it.
     forms::messageBox(nullptr, QStringLiteral("起動ファイルが設定されていません"),

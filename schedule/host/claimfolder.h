@@ -3,8 +3,8 @@
 // The file system under the launch claims: the user's runtime folder, this
 // boot's identity and clock, an exclusive create, and a lock over the folder's
 // claims. Nothing here decides anything; schedule/launchclaim.cpp does.
-// POSIX hosts: claimfolder_posix.cpp; hosts without such a folder (Windows):
-// claimfolder_windows.cpp, where every copy launches.
+// POSIX hosts: claimfolder_posix.cpp; Windows: claimfolder_windows.cpp, with
+// a folder under the user's local application data.
 
 #include <QByteArray>
 #include <QString>

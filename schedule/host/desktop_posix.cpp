@@ -4,9 +4,9 @@
 // executable) as the application it describes. GIO finds the file's type,
 // its application and the launcher's entry when the start is planned, ahead
 // of the launch moment, and the application's command is built then from
-// its Exec line as the desktop builds it; at the moment only the start is
-// left, the same quick start a program gets. Entries that need the desktop's
-// own start (a terminal, D-Bus activation) are started through GIO.
+// its Exec line by GIO's rules, with the environment GIO gives; at the
+// moment only the start is left, the same quick start a program gets. Only
+// an entry activated over D-Bus is started through GIO itself.
 
 // Before any Qt header that brings QObject: GIO's headers use "signals" as a
 // member name, which Qt defines as a keyword.
@@ -16,6 +16,7 @@
 #include "schedule/host/launch_posix.h"
 
 #include <QList>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@ struct DesktopStart {
     QByteArray program;
     std::vector<QByteArray> argv;
     QByteArray folder;
+    std::vector<QByteArray> environment;  // startEnvironment()'s, for the entry
     // The command made ready to start; null when there is none to start it.
     std::shared_ptr<ReadyStart> ready;
     DesktopStart() = default;
@@ -80,19 +82,6 @@ WatchedStart launchWatched(GDesktopAppInfo *application, GList *uris)
     return result;
 }
 
-// The type the desktop gives the file, from its content and its name.
-QByteArray contentTypeOf(GFile *file)
-{
-    GFileInfo *info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE,
-                                        nullptr, nullptr);
-    if (!info)
-        return QByteArray();
-    const char *type = g_file_info_get_content_type(info);
-    const QByteArray result = type ? QByteArray(type) : QByteArray();
-    g_object_unref(info);
-    return result;
-}
-
 // GIO cleans a path lexically ("link/../doc" becomes the "doc" beside
 // "link"), which can name another file than the one the kernel opens; such a
 // path gets its folder resolved as the kernel resolves it first.
@@ -108,22 +97,6 @@ QByteArray pathForGio(const QByteArray &path)
     const QByteArray resolved = QByteArray(folder) + path.mid(slash);
     free(folder);
     return resolved;
-}
-
-// One argument as a desktop entry's Exec line quotes it: double quotes, with
-// the four characters special there escaped, and "%" doubled so that it is
-// no field code.
-QByteArray quotedForExec(const QString &argument)
-{
-    QByteArray quoted = "\"";
-    for (const char c : argument.toUtf8()) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 // The file's bytes, one past the limit at most; no value when it cannot be
@@ -150,40 +123,18 @@ std::optional<QByteArray> readUpToLimit(const QByteArray &path)
     return bytes;
 }
 
-// The entry's application with the arguments after its own, as a shortcut's
-// parameters follow its target's. Null when GIO gives none: an entry it
-// cannot start (its program is not installed, say).
-GDesktopAppInfo *applicationOf(GKeyFile *entry, const QStringList &arguments)
-{
-    if (!arguments.isEmpty()) {
-        gchar *exec =
-            g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
-        if (!exec)
-            return nullptr;
-        QByteArray line = exec;
-        g_free(exec);
-        for (const QString &argument : arguments)
-            line += ' ' + quotedForExec(argument);
-        g_key_file_set_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, line.constData());
-    }
-    return g_desktop_app_info_new_from_keyfile(entry);
-}
-
-// An application's entry, read once; null when the bytes are no such entry.
-GKeyFile *applicationEntry(const QByteArray &bytes)
+// Whether the bytes are a desktop entry of an application, as GIO reads one.
+bool isApplicationEntry(const QByteArray &bytes)
 {
     GKeyFile *entry = g_key_file_new();
-    gchar *type = g_key_file_load_from_data(entry, bytes.constData(), gsize(bytes.size()),
-                                            G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)
+    gchar *type =
+        g_key_file_load_from_data(entry, bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE, nullptr)
         ? g_key_file_get_string(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr)
         : nullptr;
     const bool application = type && qstrcmp(type, G_KEY_FILE_DESKTOP_TYPE_APPLICATION) == 0;
     g_free(type);
-    if (!application) {
-        g_key_file_unref(entry);
-        return nullptr;
-    }
-    return entry;
+    g_key_file_unref(entry);
+    return application;
 }
 
 QByteArray shellQuoted(const QByteArray &text)
@@ -202,77 +153,184 @@ QByteArray entryString(GDesktopAppInfo *application, const char *key)
     return result;
 }
 
-// The Exec line with its field codes filled in as the desktop fills them:
-// the file (a path for %f and %F, a URI for %u and %U, added at the end when
-// the line asks for none), the icon, the name, the entry's own path, "%" for
-// "%%"; the codes no longer used are dropped. Each value quoted, so that the
-// line splits into the same arguments whatever they hold.
-QByteArray execLine(GDesktopAppInfo *application, const QByteArray &file, const QByteArray &uri,
-                    const QByteArray &entry)
+// A key in the user's language, as the desktop shows it; no value when
+// absent (an empty value is still one: GIO hands it on as an empty argument).
+std::optional<QByteArray> entryLocaleString(GDesktopAppInfo *application, const char *key)
+{
+    gchar *value = g_desktop_app_info_get_locale_string(application, key);
+    if (!value)
+        return std::nullopt;
+    const QByteArray result = value;
+    g_free(value);
+    return result;
+}
+
+// The icon's name as the desktop hands it to %i: in the user's language, and
+// a themed name without the ".png", ".xpm" or ".svg" that entries often give
+// it by mistake.
+std::optional<QByteArray> iconName(GDesktopAppInfo *application)
+{
+    std::optional<QByteArray> icon = entryLocaleString(application, G_KEY_FILE_DESKTOP_KEY_ICON);
+    if (icon && !icon->startsWith('/')) {
+        const int dot = icon->lastIndexOf('.');
+        if (dot >= 0 && (icon->mid(dot) == ".png" || icon->mid(dot) == ".xpm" || icon->mid(dot) == ".svg"))
+            icon->truncate(dot);
+    }
+    return icon;
+}
+
+// What a file code gives for the document: the URI for %u, %U (and then only
+// when the entry says X-GIO-NoFuse=true: otherwise a local file is given by
+// its path, as for %f, %F), its folder for %d, %D, its name for %n, %N.
+// Empty when the URI has no local path for a code that needs one.
+QByteArray fileCodeValue(char code, const QByteArray &uri, bool noFuse)
+{
+    const char asked = char(std::tolower(code));
+    if (asked == 'u' && noFuse)
+        return shellQuoted(uri);
+    GFile *file = g_file_new_for_uri(uri.constData());
+    gchar *path = g_file_get_path(file);
+    g_object_unref(file);
+    QByteArray value;
+    if (path) {
+        gchar *part = asked == 'd' ? g_path_get_dirname(path)
+            : asked == 'n'         ? g_path_get_basename(path)
+                                   : nullptr;
+        value = shellQuoted(part ? part : path);
+        g_free(part);
+    } else if (asked == 'u') {
+        value = shellQuoted(uri);  // a path the file has not: its URI
+    }
+    g_free(path);
+    return value;
+}
+
+// The Exec line with its field codes filled in as the desktop fills them
+// (the desktop entry rules as GIO applies them): the document at the first
+// of its codes only (%f, %F, %u, %U, %d, %D, %n, %N), added as %f at the end
+// when the line has none; "--icon" and the icon for %i; the name for %c,
+// nothing when the entry has none; the entry's own path for %k; "%" for
+// "%%"; any other code dropped. Each value quoted, so that the line splits
+// into the same arguments whatever they hold.
+QByteArray execLine(GDesktopAppInfo *application, const QByteArray &uri, const QByteArray &entry)
 {
     const QByteArray exec = entryString(application, G_KEY_FILE_DESKTOP_KEY_EXEC);
+    const bool noFuse = g_desktop_app_info_get_boolean(application, "X-GIO-NoFuse");
     QByteArray line;
-    bool fileGiven = false;
+    bool fileLeft = !uri.isEmpty();
     for (int i = 0; i < exec.size(); ++i) {
         if (exec[i] != '%' || i + 1 == exec.size()) {
             line += exec[i];
             continue;
         }
-        switch (exec[++i]) {
+        const char code = exec[++i];
+        switch (code) {
         case 'f':
         case 'F':
-            line += file.isEmpty() ? QByteArray() : shellQuoted(file);
-            fileGiven = true;
-            break;
         case 'u':
         case 'U':
-            line += uri.isEmpty() ? QByteArray() : shellQuoted(uri);
-            fileGiven = true;
+        case 'd':
+        case 'D':
+        case 'n':
+        case 'N':
+            if (fileLeft)
+                line += fileCodeValue(code, uri, noFuse);
+            fileLeft = false;
             break;
-        case 'i': {
-            const QByteArray icon = entryString(application, G_KEY_FILE_DESKTOP_KEY_ICON);
-            if (!icon.isEmpty())
-                line += "--icon " + shellQuoted(icon);
+        case 'i':
+            if (const std::optional<QByteArray> icon = iconName(application))
+                line += "--icon " + shellQuoted(*icon);
             break;
-        }
-        case 'c': line += shellQuoted(g_app_info_get_name(G_APP_INFO(application))); break;
+        case 'c':
+            if (const std::optional<QByteArray> name =
+                    entryLocaleString(application, G_KEY_FILE_DESKTOP_KEY_NAME))
+                line += shellQuoted(*name);
+            break;
         case 'k': line += entry.isEmpty() ? QByteArray() : shellQuoted(entry); break;
         case '%': line += '%'; break;
         default: break;
         }
     }
-    if (!fileGiven && !file.isEmpty())
-        line += ' ' + shellQuoted(file);
+    if (fileLeft)
+        line += ' ' + fileCodeValue('f', uri, noFuse);
     return line;
 }
 
-// The application's command, built ahead and made ready with `starter`;
-// false when it needs the desktop's own start (a terminal, D-Bus activation)
+// The terminal the desktop runs a Terminal=true entry in, with the argument
+// that tells it to run the rest; empty when none is installed. GIO's choice
+// and order.
+std::vector<QByteArray> terminalCommand()
+{
+    const struct {
+        const char *name;
+        const char *run;
+    } terminals[] = {{"gnome-terminal", "--"}, {"mate-terminal", "-x"}, {"xfce4-terminal", "-x"},
+                     {"tilix", "-e"},          {"konsole", "-e"},       {"nxterm", "-e"},
+                     {"color-xterm", "-e"},    {"rxvt", "-e"},          {"dtterm", "-e"},
+                     {"xterm", "-e"}};
+    for (const auto &terminal : terminals) {
+        if (gchar *path = g_find_program_in_path(terminal.name)) {
+            std::vector<QByteArray> command{QByteArray(path), QByteArray(terminal.run)};
+            g_free(path);
+            return command;
+        }
+    }
+    return {};
+}
+
+// Whether GIO starts the entry over D-Bus: DBusActivatable=true in an entry
+// whose file name (less ".desktop") is a bus name.
+bool activatedOverTheBus(GDesktopAppInfo *application, const QByteArray &entry)
+{
+    if (entry.isEmpty()
+        || !g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE))
+        return false;
+    QByteArray name = entry.mid(entry.lastIndexOf('/') + 1);
+    if (!name.endsWith(".desktop"))
+        return false;
+    name.chop(int(sizeof ".desktop") - 1);
+    return g_dbus_is_name(name.constData()) && !name.startsWith(':');
+}
+
+// The application's command, built ahead and made ready with `starter`, the
+// option text's `arguments` after the entry's own; false when it needs the
+// desktop's own start (D-Bus activation, a terminal where none is installed)
 // or cannot be built.
-bool buildCommand(DesktopStart *start, const QByteArray &file, const QByteArray &entry,
+bool buildCommand(DesktopStart *start, const QByteArray &entry, const QStringList &arguments,
                   const QByteArray &starter)
 {
     GDesktopAppInfo *application = start->application;
-    if (g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_TERMINAL)
-        || g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE))
+    if (arguments.isEmpty() && activatedOverTheBus(application, entry))
         return false;
     gint count = 0;
-    gchar **argv = nullptr;
-    const QByteArray line = execLine(application, file, start->uri, entry);
-    if (!g_shell_parse_argv(line.constData(), &count, &argv, nullptr))
+    gchar **parsed = nullptr;
+    const QByteArray line = execLine(application, start->uri, entry);
+    if (!g_shell_parse_argv(line.constData(), &count, &parsed, nullptr))
         return false;
+    std::vector<QByteArray> argv(parsed, parsed + count);
+    g_strfreev(parsed);
+    // After the split: a "#" in the Exec line starts a comment there, which
+    // must not swallow what the user typed.
+    for (const QString &argument : arguments)
+        argv.push_back(argument.toUtf8());
+    if (g_desktop_app_info_get_boolean(application, G_KEY_FILE_DESKTOP_KEY_TERMINAL)) {
+        std::vector<QByteArray> terminal = terminalCommand();
+        if (terminal.empty())
+            return false;
+        argv.insert(argv.begin(), terminal.begin(), terminal.end());
+    }
     // A name with a slash is a path, found as a started program finds it,
     // after the move to the entry's folder; any other is looked up on PATH.
-    gchar *program = std::strchr(argv[0], '/') ? g_strdup(argv[0]) : g_find_program_in_path(argv[0]);
+    gchar *program = std::strchr(argv[0].constData(), '/') ? g_strdup(argv[0].constData())
+                                                           : g_find_program_in_path(argv[0].constData());
     if (program) {
         start->program = program;
-        for (gint i = 0; i < count; ++i)
-            start->argv.emplace_back(argv[i]);
+        start->argv = std::move(argv);
         start->folder = entryString(application, G_KEY_FILE_DESKTOP_KEY_PATH);
-        start->ready = readyStart(starter, start->program, start->argv, start->folder);
+        start->environment = startEnvironment(entry);
+        start->ready = readyStart(starter, start->program, start->argv, start->folder, start->environment);
     }
     g_free(program);
-    g_strfreev(argv);
     return !start->program.isEmpty();
 }
 
@@ -296,18 +354,22 @@ std::shared_ptr<const DesktopStart> planLauncher(const QString &name, const QByt
         start->refusal = programFailed();  // too large for the entry it is named as
         return start;
     }
-    GKeyFile *entry = applicationEntry(*bytes);
-    if (!entry)
+    if (!isApplicationEntry(*bytes))
         return nullptr;
     const std::optional<QStringList> arguments = splitOptions(options, &start->refusal);
-    if (arguments) {
-        start->application = applicationOf(entry, *arguments);
-        if (!start->application)
-            start->refusal = programFailed();
-        else
-            buildCommand(start.get(), QByteArray(), path, starter);
-    }
-    g_key_file_unref(entry);
+    if (!arguments)
+        return start;
+    // By its file name, as a file manager loads it: its own path is then
+    // the entry's (%k, GIO_LAUNCHED_DESKTOP_FILE), and an entry activated
+    // over D-Bus is activated so. Null when GIO gives none: an entry it
+    // cannot start (its program is not installed, say).
+    start->application = g_desktop_app_info_new_from_filename(path.constData());
+    if (!start->application)
+        start->refusal = programFailed();
+    // GIO has no way to add arguments: an entry that only GIO could start
+    // would lose them.
+    else if (!buildCommand(start.get(), path, *arguments, starter) && !arguments->isEmpty())
+        start->refusal = programFailed();
     return start;
 }
 
@@ -321,19 +383,16 @@ std::shared_ptr<const DesktopStart> planDocument(const QString &name, const QByt
     start->name = name;
     start->path = path;
     GFile *file = g_file_new_for_path(pathForGio(path).constData());
-    const QByteArray type = contentTypeOf(file);
-    GAppInfo *application =
-        type.isEmpty() ? nullptr : g_app_info_get_default_for_type(type.constData(), FALSE);
+    // As "gio open" chooses: a default for the file: scheme first, else the
+    // default for the file's type.
+    GAppInfo *application = g_file_query_default_handler(file, nullptr, nullptr);
     if (application && G_IS_DESKTOP_APP_INFO(application)) {
         start->application = G_DESKTOP_APP_INFO(application);
         gchar *uri = g_file_get_uri(file);
         start->uri = uri;
         g_free(uri);
-        gchar *local = g_file_get_path(file);
         const char *own = g_desktop_app_info_get_filename(start->application);
-        buildCommand(start.get(), local ? QByteArray(local) : path, own ? QByteArray(own) : QByteArray(),
-                     starter);
-        g_free(local);
+        buildCommand(start.get(), own ? QByteArray(own) : QByteArray(), QStringList(), starter);
     } else {
         if (application)
             g_object_unref(application);
@@ -369,7 +428,7 @@ LaunchResult startPlanned(const DesktopStart &start)
         return cannotOpen(start.name, gone);
     GList uris = {const_cast<char *>(start.uri.constData()), nullptr, nullptr};
     const WatchedStart made = !start.program.isEmpty()
-        ? spawnWatched(start.program, start.argv, start.folder, start.ready.get())
+        ? spawnWatched(start.program, start.argv, start.folder, start.environment, start.ready.get())
         : launchWatched(start.application, start.uri.isEmpty() ? nullptr : &uris);
     const bool document = !start.uri.isEmpty();
     if (made.started != Started::Yes)

@@ -84,10 +84,22 @@ struct ReadyStart {
     Ending ending;  // the starter's, and then the program's
 };
 
+// The environment a started process gets: RUNBELL's own, less the
+// GIO_LAUNCHED_* variables, which tell the entry the desktop started RUNBELL
+// from and would make the started program claim it. For a desktop
+// application, `desktopEntry`: the entry it is started for, in
+// GIO_LAUNCHED_DESKTOP_FILE, and GIO_LAUNCHED_DESKTOP_FILE_PID, which the
+// start fills in with the application's own pid. That variable is what makes
+// a start the desktop's: the program is then executed as execvp does (a
+// script without "#!" run by /bin/sh).
+std::vector<QByteArray> startEnvironment(const QByteArray &desktopEntry = QByteArray());
+
 // Starts `starter` ready to become `program` with `argv` (its name first) in
-// `folder`; null when there is no starter or it cannot be started.
+// `folder` with `environment`; null when there is no starter or it cannot be
+// started.
 std::shared_ptr<ReadyStart> readyStart(const QByteArray &starter, const QByteArray &program,
-                                       const std::vector<QByteArray> &argv, const QByteArray &folder);
+                                       const std::vector<QByteArray> &argv, const QByteArray &folder,
+                                       const std::vector<QByteArray> &environment);
 
 // A program's path and its arguments as the program gets them, its path first.
 std::vector<QByteArray> programArgv(const QByteArray &program, const QStringList &arguments);
@@ -103,11 +115,12 @@ struct WatchedStart {
     std::optional<Ending> ending;
 };
 
-// Starts a desktop application's command, `program` (a full path) with
-// `argv` (its name first), in `folder` when one is given, through `ready` as
-// above.
+// Starts a desktop application's command, `program` (its path) with `argv`
+// (its name first), in `folder` when one is given, with `environment`
+// (startEnvironment()'s), through `ready` as above.
 WatchedStart spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv,
-                          const QByteArray &folder, ReadyStart *ready);
+                          const QByteArray &folder, const std::vector<QByteArray> &environment,
+                          ReadyStart *ready);
 
 // Run in a started child before it executes its program: a session of its
 // own, descriptors 0 to 2 open (on /dev/null where RUNBELL has none to give),

@@ -203,8 +203,8 @@ std::shared_ptr<const OpenPlan> PlanOpen(const QString &file, const QString &opt
     case Content::Document: plan->desktop = planDocument(file, plan->path, starterPath); break;
     }
     if (plan->arguments)
-        plan->ready =
-            readyStart(starterPath, plan->path, programArgv(plan->path, *plan->arguments), QByteArray());
+        plan->ready = readyStart(starterPath, plan->path, programArgv(plan->path, *plan->arguments),
+                                 QByteArray(), startEnvironment());
     return plan;
 }
 

@@ -88,20 +88,25 @@ void resetInheritedState(void *)
 namespace {
 
 // Starts `program` with `argv` (its name first) in a session of its own, in
-// `folder` when one is given, else RUNBELL's working folder, with RUNBELL's
-// environment and nothing else of ours: the three standard descriptors and
+// `folder` when one is given, else RUNBELL's working folder, and nothing
+// else of ours: the three standard descriptors and
 // no other, no ignored or blocked signal; `channel`, when there is one, as
 // descriptor 3 besides. posix_spawn rather than a fork of the whole process
 // (QProcess::startDetached, GLib's spawn): that takes tens of milliseconds,
 // which the launch moment cannot spare. No search of PATH: the path is the
-// file itself. A failed exec is known here, at once.
+// file itself. A failed exec is known here, at once. `environment` is the
+// whole environment the process gets.
 Started spawnIn(const QByteArray &program, std::vector<QByteArray> argvBytes, const QByteArray &folder,
-                pid_t *pid, int channel = -1)
+                std::vector<QByteArray> environment, pid_t *pid, int channel = -1)
 {
     std::vector<char *> argv;
     for (QByteArray &b : argvBytes)
         argv.push_back(b.data());
     argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (QByteArray &b : environment)
+        envp.push_back(b.data());
+    envp.push_back(nullptr);
 
     openStandardDescriptors();
     posix_spawn_file_actions_t actions;
@@ -128,12 +133,39 @@ Started spawnIn(const QByteArray &program, std::vector<QByteArray> argvBytes, co
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int error = posix_spawn(pid, program.constData(), &actions, &attributes, argv.data(), environ);
+    const int error = posix_spawn(pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error == E2BIG)
         return Started::TooLong;
     return error == 0 ? Started::Yes : Started::Failed;
+}
+
+// Set only for a desktop application: see startEnvironment().
+constexpr char LaunchedPid[] = "GIO_LAUNCHED_DESKTOP_FILE_PID=";
+
+bool startedAsTheDesktopStarts(const std::vector<QByteArray> &environment)
+{
+    for (const QByteArray &variable : environment)
+        if (variable.startsWith(LaunchedPid))
+            return true;
+    return false;
+}
+
+// A desktop application started without the starter: the desktop's launch
+// helper sets the application's pid and executes it as execvp does (a search
+// of PATH, /bin/sh for an executable script without "#!"); the shell here
+// does both, and then becomes the application, so its pid is the one set.
+// Its failed exec shows as its exit in the first moments.
+void wrapInShell(QByteArray *program, std::vector<QByteArray> *argv)
+{
+    std::vector<QByteArray> wrapped{"/bin/sh", "-c",
+                                    "GIO_LAUNCHED_DESKTOP_FILE_PID=$$; export GIO_LAUNCHED_DESKTOP_FILE_PID; "
+                                    "exec \"$@\"",
+                                    "sh"};
+    wrapped.insert(wrapped.end(), argv->begin(), argv->end());
+    *program = "/bin/sh";
+    *argv = std::move(wrapped);
 }
 
 // What an exec's error number means for the launch.
@@ -189,8 +221,23 @@ ReadyStart::~ReadyStart()
         close(channel);
 }
 
+std::vector<QByteArray> startEnvironment(const QByteArray &desktopEntry)
+{
+    std::vector<QByteArray> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        if (!QByteArray::fromRawData(*variable, int(std::strlen(*variable))).startsWith("GIO_LAUNCHED_"))
+            environment.emplace_back(*variable);
+    }
+    if (!desktopEntry.isEmpty()) {
+        environment.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + desktopEntry);
+        environment.push_back(QByteArray(LaunchedPid) + '0');  // the starter's own, once it runs
+    }
+    return environment;
+}
+
 std::shared_ptr<ReadyStart> readyStart(const QByteArray &starter, const QByteArray &program,
-                                       const std::vector<QByteArray> &argv, const QByteArray &folder)
+                                       const std::vector<QByteArray> &argv, const QByteArray &folder,
+                                       const std::vector<QByteArray> &environment)
 {
     if (starter.isEmpty())
         return nullptr;
@@ -200,7 +247,7 @@ std::shared_ptr<ReadyStart> readyStart(const QByteArray &starter, const QByteArr
     std::vector<QByteArray> starterArgv{starter, program};
     starterArgv.insert(starterArgv.end(), argv.begin(), argv.end());
     pid_t pid = 0;
-    const Started started = spawnIn(starter, std::move(starterArgv), folder, &pid, ends[1]);
+    const Started started = spawnIn(starter, std::move(starterArgv), folder, environment, &pid, ends[1]);
     close(ends[1]);
     if (started != Started::Yes) {
         close(ends[0]);
@@ -259,21 +306,27 @@ Started spawnDetached(const QByteArray &program, const QStringList &arguments, R
             return *started;
     }
     pid_t pid = 0;
-    const Started started = spawnIn(program, programArgv(program, arguments), QByteArray(), &pid);
+    const Started started =
+        spawnIn(program, programArgv(program, arguments), QByteArray(), startEnvironment(), &pid);
     if (started == Started::Yes)
         reapWhenEnded(pid);
     return started;
 }
 
 WatchedStart spawnWatched(const QByteArray &program, const std::vector<QByteArray> &argv,
-                          const QByteArray &folder, ReadyStart *ready)
+                          const QByteArray &folder, const std::vector<QByteArray> &environment,
+                          ReadyStart *ready)
 {
     if (ready) {
         if (const std::optional<Started> started = ready->go())
             return WatchedStart{*started, ready->ending};
     }
+    QByteArray path = program;
+    std::vector<QByteArray> command = argv;
+    if (startedAsTheDesktopStarts(environment))
+        wrapInShell(&path, &command);
     pid_t pid = 0;
-    const Started started = spawnIn(program, argv, folder, &pid);
+    const Started started = spawnIn(path, std::move(command), folder, environment, &pid);
     if (started != Started::Yes)
         return WatchedStart{started, std::nullopt};
     return WatchedStart{started, reapWhenEnded(pid)};

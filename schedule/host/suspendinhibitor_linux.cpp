@@ -2,11 +2,12 @@
 // The suspend inhibitor on the desktop's session bus. Three services offer
 // one, asked in this order; the first that grants it holds it: GNOME's
 // session manager, the power-management service of Plasma, Xfce and others,
-// and the desktop portal. Each call is asynchronous with a short timeout; a
-// service that is missing, refuses or does not answer in time passes the
-// request on to the next. None at all (a bare window manager): nothing is
-// held. The services tie a hold to the bus connection that asked for it, so
-// a program that dies gives it back with its connection.
+// and the desktop portal. Each call is asynchronous; a service that is
+// missing, refuses, answers with something that is not a hold, or has not
+// answered within a short wait passes the request on to the next. None at
+// all (a bare window manager): nothing is held. The services tie a hold to
+// the bus connection that asked for it, so a program that dies gives it back
+// with its connection.
 
 #include "schedule/host/suspendinhibitor.h"
 
@@ -15,16 +16,19 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QTimer>
 #include <QVariantMap>
+#include <limits>
 #include <optional>
 
 namespace {
 
 // A desktop answers within milliseconds; one that takes longer is in
-// trouble, and the next service is asked instead. Should it grant the hold
-// after all, the answer is lost and the hold stays with the connection until
-// the program ends.
-constexpr int AnswerTimeoutMs = 2000;
+// trouble, and the next service is asked instead. Its answer is still
+// awaited, with no time limit: a hold it grants late is either the one held
+// (none other came) or given back at once, never left with the connection.
+constexpr int AnswerWaitMs = 2000;
+constexpr int NoTimeLimit = std::numeric_limits<int>::max();
 
 // Suspend, for GNOME and the portal alike. Never idle (8): the screen still
 // blanks and locks while the countdown waits.
@@ -93,12 +97,16 @@ QDBusMessage releaseCall(const Held &held)
     return {};
 }
 
-// What a granting answer holds; none when the answer is not one.
+// What a granting answer holds; none when the answer is not one. Only the
+// exact shape the service documents is a grant (a cookie, or the portal's
+// object path): anything else, a string for a cookie say, is a refusal, and
+// nothing is given back for it since nothing can be named.
 std::optional<Held> heldBy(Service service, const QDBusMessage &reply)
 {
-    const QVariant first = reply.arguments().value(0);
-    if (reply.type() != QDBusMessage::ReplyMessage || !first.isValid())
+    const QString shape = service == Service::Portal ? QStringLiteral("o") : QStringLiteral("u");
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != shape)
         return std::nullopt;
+    const QVariant first = reply.arguments().value(0);
     if (service == Service::Portal) {
         const QString path = first.value<QDBusObjectPath>().path();
         return path.isEmpty() ? std::nullopt : std::optional<Held>(Held{service, 0, path});
@@ -118,18 +126,37 @@ struct State {
 
 void ask(const std::shared_ptr<State> &state, Service service, int round);
 
-void answered(const std::shared_ptr<State> &state, Service service, int round, const QDBusMessage &reply)
+bool awaited(const State &state, int round)
 {
-    const bool awaited = state->wanted && round == state->round && !state->held;
-    const std::optional<Held> held = heldBy(service, reply);
-    if (!held) {
-        if (awaited)
-            ask(state, nextAfter(service), round);
-    } else if (awaited) {
+    return state.wanted && round == state.round && !state.held;
+}
+
+// One request's way on: asked the next service at most once, whether for a
+// refusal or for the wait running out.
+struct Request {
+    Service service;
+    int round;
+    bool passedOn = false;
+};
+
+void passOn(const std::shared_ptr<State> &state, Request &request)
+{
+    if (request.passedOn)
+        return;
+    request.passedOn = true;
+    if (awaited(*state, request.round))
+        ask(state, nextAfter(request.service), request.round);
+}
+
+void answered(const std::shared_ptr<State> &state, Request &request, const QDBusMessage &reply)
+{
+    const std::optional<Held> held = heldBy(request.service, reply);
+    if (!held)
+        passOn(state, request);
+    else if (awaited(*state, request.round))
         state->held = held;
-    } else {
-        state->bus.send(releaseCall(*held));  // given back before it came
-    }
+    else
+        state->bus.send(releaseCall(*held));  // given back, or another came first
 }
 
 void ask(const std::shared_ptr<State> &state, Service service, int round)
@@ -140,13 +167,14 @@ void ask(const std::shared_ptr<State> &state, Service service, int round)
     // the window has gone still has its hold given back, and whatever is
     // still awaited when the program ends goes with it.
     auto *watcher = new QDBusPendingCallWatcher(
-        state->bus.asyncCall(inhibitCall(service, state->reason), AnswerTimeoutMs),
-        QCoreApplication::instance());
+        state->bus.asyncCall(inhibitCall(service, state->reason), NoTimeLimit), QCoreApplication::instance());
+    auto request = std::make_shared<Request>(Request{service, round});
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [state, service, round](QDBusPendingCallWatcher *done) {
+                     [state, request](QDBusPendingCallWatcher *done) {
                          done->deleteLater();
-                         answered(state, service, round, done->reply());
+                         answered(state, *request, done->reply());
                      });
+    QTimer::singleShot(AnswerWaitMs, watcher, [state, request] { passOn(state, *request); });
 }
 
 class DesktopSuspendInhibitor final : public SuspendInhibitor

@@ -38,6 +38,7 @@ static LaunchScheduleRecord LaunchSchedule;  // the schedule main would hand to 
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,16 +265,20 @@ int childSaveLoop(const QString &family, int milliseconds, int pause)
 }
 
 // One save under a file-size limit (0: none); a write past it fails with
-// EFBIG instead of ending the process.
-int childSaveLimited(rlim_t limit)
+// EFBIG instead of ending the process. `optionLength` (0: as it comes) pads
+// the new option text, so that the new store is larger than the old.
+int childSaveLimited(rlim_t limit, int optionLength)
 {
+    LaunchScheduleRecord schedule = scheduleFor(QStringLiteral("new"), 2);
+    if (optionLength > schedule.kidopt.size())
+        schedule.kidopt += QString(optionLength - schedule.kidopt.size(), QLatin1Char('y'));
     if (limit > 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit size{limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &size) != 0)
             return 4;
     }
-    const bool saved = SaveStartUp(scheduleFor(QStringLiteral("new"), 2));
+    const bool saved = SaveStartUp(schedule);
     std::printf("saved=%d\n", saved ? 1 : 0);
     return 0;
 }
@@ -341,8 +346,8 @@ int childMain(int argc, char **argv)
         return childSaveOnFullDisk();
     if (mode == QLatin1String("save-with-full-runtime") && argc >= 4)
         return childSaveWithFullRuntime(QString::fromLocal8Bit(argv[3]));
-    if (mode == QLatin1String("save-limited") && argc >= 4)
-        return childSaveLimited(rlim_t(atoll(argv[3])));
+    if (mode == QLatin1String("save-limited") && argc >= 5)
+        return childSaveLimited(rlim_t(atoll(argv[3])), atoi(argv[4]));
     if (mode == QLatin1String("save-loop") && argc >= 6)
         return childSaveLoop(QString::fromLocal8Bit(argv[3]), atoi(argv[4]), atoi(argv[5]));
     return 2;
@@ -774,17 +779,24 @@ private slots:
     }
 
     // A write that fails half-way (here at a file-size limit, as on a disk
-    // that fills up) leaves the old file byte for byte and is reported.
+    // that fills up) leaves the old file byte for byte and is reported. With
+    // the limit between the old store's size and the new one's, every file
+    // the save writes is cut at the limit with no error from the toolkit:
+    // only reading back what was written tells.
     void writeFailsPartWay_data()
     {
-        QTest::addColumn<bool>("limited");
-        QTest::newRow("size limit below the store") << true;
-        QTest::newRow("no limit") << false;
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<int>("optionLength");
+        QTest::newRow("size limit below the store") << "below" << 0;
+        QTest::newRow("size limit between the old store and the new") << "between" << 4000;
+        QTest::newRow("no limit") << "none" << 0;
+        QTest::newRow("no limit, a long option text") << "none" << 4000;
     }
 
     void writeFailsPartWay()
     {
-        QFETCH(bool, limited);
+        QFETCH(QString, limit);
+        QFETCH(int, optionLength);
         LaunchSchedule = scheduleFor(QStringLiteral("old"), 1);
         QVERIFY(SaveStartUp(LaunchSchedule));
         const QByteArray before = readStoreAt(storePath());
@@ -793,24 +805,70 @@ private slots:
         QLockFile probe(probeDir.filePath(QStringLiteral("probe.lock")));
         QVERIFY(probe.tryLock());
         const qint64 lockSize = QFileInfo(probeDir.filePath(QStringLiteral("probe.lock"))).size();
-        const qint64 limit = lockSize + 16;
-        QVERIFY(limit < before.size());
+        qint64 bytes = 0;
+        if (limit == QLatin1String("below")) {
+            bytes = lockSize + 16;
+            QVERIFY(bytes < before.size());
+        } else if (limit == QLatin1String("between")) {
+            bytes = before.size() + 100;
+            QVERIFY(bytes < optionLength);
+        }
 
         int exitCode = -1;
         const std::optional<QByteArray> out =
-            runChild({QStringLiteral("save-limited"), QString::number(limited ? limit : 0)},
+            runChild({QStringLiteral("save-limited"), QString::number(bytes), QString::number(optionLength)},
                      testenv::configHome(), false, &exitCode);
         QVERIFY(out);
         QCOMPARE(exitCode, 0);
+        const bool limited = bytes > 0;
         QCOMPARE(parseLines(*out).value(QStringLiteral("saved")),
                  limited ? QStringLiteral("0") : QStringLiteral("1"));
-        if (limited)
+        if (limited) {
             QCOMPARE(readStoreAt(storePath()), before);
-        else
+        } else {
             QVERIFY(readStoreAt(storePath()) != before);
+            QCOMPARE(loadIntoSchedule(), qint16(0));
+            QCOMPARE(LaunchSchedule.kidopt.size(), qMax(qsizetype(optionLength), qsizetype(8)));
+        }
         const QStringList left =
             QDir(QFileInfo(storePath()).path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(left, QStringList{QStringLiteral("RUNBELL.conf")});
+    }
+
+    // QSettings' own write of the edited copy fails: here it finds no
+    // descriptor left for its new file, while the lock it takes first, and
+    // every open before and after, still get one. The untouched copy then
+    // still holds the old bytes; a save that took them for the edit would
+    // write the old schedule back and report it as saved.
+    void settingsWriteFailureIsRefused()
+    {
+        writeStore(ValidStore);
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        bool limited = false;
+        const bool written = RewriteStore([&](QSettings &store) {
+            store.setValue(QStringLiteral("StartUp/kidopt"), QStringLiteral("-y 2"));
+            // Descriptors are numbered lowest free first: with the limit just
+            // above the lowest free number, one is left and each open takes it.
+            const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (lowestFree < 0)
+                return StoreEdit::Changed;
+            ::close(lowestFree);
+            rlimit one = saved;
+            one.rlim_cur = rlim_t(lowestFree) + 1;
+            limited = setrlimit(RLIMIT_NOFILE, &one) == 0;
+            return StoreEdit::Changed;
+        });
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+        QVERIFY(limited);
+        QVERIFY2(!written, "a failed write of the edited copy was told as saved");
+        QCOMPARE(readStoreAt(storePath()), ValidStore);
+        // The same save with descriptors to spare: the limit was the only fault.
+        QVERIFY(RewriteStore([](QSettings &store) {
+            store.setValue(QStringLiteral("StartUp/kidopt"), QStringLiteral("-y 2"));
+            return StoreEdit::Changed;
+        }));
+        QVERIFY(readStoreAt(storePath()).contains("kidopt=-y 2"));
     }
 
     // A disk that fills up during the save: the new file cannot be written

@@ -128,6 +128,14 @@ class TestClaimFolder : public QObject
             + LaunchClaimName(scheduleOf(QStringLiteral("/opt/tool"), QStringLiteral("07:30")));
     }
 
+    // Every entry of the runtime folder that bears a claim's prefix.
+    static QStringList claimEntries()
+    {
+        return QDir(runtimeFolder())
+            .entryList({QString::fromLatin1(ClaimNamePrefix) + QLatin1Char('*')},
+                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
 private slots:
     void init()
     {
@@ -202,6 +210,57 @@ private slots:
         QCOMPARE(second->launches, 0);
         if (lying.startsWith(QLatin1String("link")))
             QCOMPARE(QFileInfo(elsewhere.filePath(QStringLiteral("claim"))).size(), claimAged(0).size());
+    }
+
+    // The claim goes into a file of the copy's own first; whether it wins or
+    // finds the launch claimed, nothing of that is left: only the claim's
+    // own name stays in the folder.
+    void claimLeavesOnlyItsOwnName_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("swept") << QStringLiteral("swept");
+        QTest::newRow("at-mark") << QStringLiteral("at-mark");
+    }
+    void claimLeavesOnlyItsOwnName()
+    {
+        QFETCH(QString, mode);
+        const std::optional<CopyResult> first = runCopy(claimArgs(mode));
+        QVERIFY(first);
+        QCOMPARE(first->launches, 1);
+        const std::optional<CopyResult> second = runCopy(claimArgs(mode));
+        QVERIFY(second);
+        QCOMPARE(second->elsewhere, 1);
+        QCOMPARE(claimEntries(), QStringList{QFileInfo(claimPath()).fileName()});
+    }
+
+    // Stale entries under the launch's own names stay through the sweep:
+    // another copy may be claiming past them at this very moment, and one
+    // swept away would free the name for a second claim. Another launch's
+    // stale entry goes. The claim is made past them, under a next name.
+    void sweepKeepsTheLaunchsOwnStaleNames()
+    {
+        const QString own = claimPath();
+        const QString ownNext = own + QStringLiteral("-00000000");
+        const QString other = runtimeFolder() + QLatin1Char('/')
+            + LaunchClaimName(scheduleOf(QStringLiteral("/opt/other"), QStringLiteral("07:30")));
+        for (const QString &path : {own, ownNext, other})
+            QVERIFY(writeFile(path, "no claim at all\n"));
+        const std::optional<CopyResult> copy = runCopy(claimArgs(QStringLiteral("swept")));
+        QVERIFY(copy);
+        QCOMPARE(copy->launches, 1);
+        QVERIFY(!QFile::exists(other));
+        for (const QString &path : {own, ownNext}) {
+            QFile kept(path);
+            QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(path + QStringLiteral(" was swept")));
+            QCOMPARE(kept.readAll(), QByteArray("no claim at all\n"));
+        }
+        const QStringList left = claimEntries();
+        QCOMPARE(left.size(), 3);  // the two stale ones, and the claim made past them
+        for (const QString &name : left)
+            QVERIFY2(name.startsWith(QFileInfo(own).fileName()), qPrintable(name));
+        const std::optional<CopyResult> second = runCopy(claimArgs(QStringLiteral("swept")));
+        QVERIFY(second);
+        QCOMPARE(second->elsewhere, 1);
     }
 
     // Another process holding the folder's lock, for longer than any wait

@@ -41,21 +41,34 @@ private slots:
         QTest::addColumn<int>("firedLateMs");
         QTest::addColumn<QString>("newFile");
         QTest::addColumn<QString>("newOptions");
+        QTest::addColumn<int>("movedDays");  // the launch date moved since by
+        QTest::addColumn<int>("movedSecs");  // the launch time moved since by
         QTest::addColumn<int>("plans");
         QTest::addColumn<QString>("launched");
-        QTest::newRow("at its mark") << 0 << QString() << QString() << 1 << "/opt/tool -v";
-        QTest::newRow("later in the same second") << 900 << QString() << QString() << 1 << "/opt/tool -v";
+        QTest::newRow("at its mark") << 0 << QString() << QString() << 0 << 0 << 1 << "/opt/tool -v";
+        QTest::newRow("later in the same second")
+            << 900 << QString() << QString() << 0 << 0 << 1 << "/opt/tool -v";
         QTest::newRow("clock moved to another second")
-            << 5000 << QString() << QString() << 2 << "/opt/tool -v";
-        QTest::newRow("clock set back an hour") << -3600000 << QString() << QString() << 2 << "/opt/tool -v";
-        QTest::newRow("file changed since") << 0 << "/opt/other" << QString() << 2 << "/opt/other -v";
-        QTest::newRow("option text changed since") << 0 << QString() << "-q" << 2 << "/opt/tool -q";
+            << 5000 << QString() << QString() << 0 << 0 << 2 << "/opt/tool -v";
+        QTest::newRow("clock set back an hour")
+            << -3600000 << QString() << QString() << 0 << 0 << 2 << "/opt/tool -v";
+        QTest::newRow("file changed since")
+            << 0 << "/opt/other" << QString() << 0 << 0 << 2 << "/opt/other -v";
+        QTest::newRow("option text changed since") << 0 << QString() << "-q" << 0 << 0 << 2 << "/opt/tool -q";
+        // A launch worked out for one moment does not fire for another: the
+        // claim, among others, names the launch by its date and time.
+        QTest::newRow("launch date changed since")
+            << 0 << QString() << QString() << -1 << 0 << 2 << "/opt/tool -v";
+        QTest::newRow("launch time changed since")
+            << 0 << QString() << QString() << 0 << -60 << 2 << "/opt/tool -v";
     }
     void preparedAheadOrAfresh()
     {
         QFETCH(int, firedLateMs);
         QFETCH(QString, newFile);
         QFETCH(QString, newOptions);
+        QFETCH(int, movedDays);
+        QFETCH(int, movedSecs);
         QFETCH(int, plans);
         QFETCH(QString, launched);
         PreparedLaunch launch(schedule, shell);
@@ -65,11 +78,16 @@ private slots:
             schedule.kidFILE = newFile;
         if (!newOptions.isEmpty())
             schedule.kidopt = newOptions;
+        schedule.kiddate = schedule.kiddate + movedDays;
+        schedule.kidtime = TimeOfDay(0, 0, 7 * 3600 + 30 * 60 + movedSecs);
         const LaunchResult result = launch.fire(Mark.addMSecs(firedLateMs), 0);
         QVERIFY(result.started);
         QCOMPARE(shell.plans, plans);
         QCOMPARE(started, QStringList{launched});
         QVERIFY(!launch.isPrepared());
+        // Claimed as the launch it now is.
+        const QString claims = testenv::runtimeFolder() + QLatin1Char('/');
+        QVERIFY(QFile::exists(claims + LaunchClaimName(schedule)));
     }
 
     // Never twice: not on a second fire, not from an event loop the first

@@ -6,6 +6,9 @@
 
 #include "testmain.h"
 
+#include "support/stuckwatch.h"
+
+#include <QAbstractEventDispatcher>
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
@@ -87,9 +90,17 @@ QByteArray launcherEntry(const QByteArray &exec, const QByteArray &more = QByteA
     return "[Desktop Entry]\nType=Application\nName=Launcher\nExec=" + exec + "\n" + more;
 }
 
+// The descriptors open in this process now.
+int openDescriptorCount()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
 // The name under which this test program, linked into a fixture's folder,
 // records what it got from its starter instead of testing.
 const char StateRecorderName[] = "state-recorder";
+// The same, as the terminal a launcher to be run in one is started with.
+const char TerminalName[] = "xterm";
 
 QByteArray linkTarget(const QByteArray &path)
 {
@@ -219,6 +230,8 @@ int RunLostStateChild(const QString &file, const QString &starter)
 // it would show, if any.
 int RunChild(const QString &file, const QString &starter)
 {
+    testenv::StuckWatch stuck;
+    stuck.arm("the child's start of " + QFile::encodeName(file), std::chrono::seconds(10));
     const LaunchResult result = shellOpen(file, QString(), 0, starter);
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
@@ -253,6 +266,10 @@ class ShellTest : public QObject
     QString viewerRecord;  // what the document viewer writes
     int rows = 0;
     QStringList neverWritten;  // records of rows that start nothing, checked at the end
+    // A start that never returns fails its case in seconds, with the case's
+    // name and what the thread waits in; the longest case takes about 3 s.
+    testenv::StuckWatch stuck;
+    static constexpr std::chrono::seconds CaseLimit{20};
 
     QString workPath(const QString &name) const { return testenv::home().path() + QLatin1Char('/') + name; }
 
@@ -320,6 +337,21 @@ private slots:
         QVERIFY(writeFile(failing, "#!/bin/sh\nexit 3\n", true));
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-failing.desktop"),
                           desktopEntry(failing, "image/bmp;")));
+        // One killed by a signal at once, and one that gives up a moment in,
+        // well within the watch on its first moments.
+        const QString killed = workPath(QStringLiteral("killed viewer"));
+        QVERIFY(writeFile(killed, "#!/bin/sh\nkill -KILL $$\n", true));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-killed.desktop"),
+                          desktopEntry(killed, "image/tiff;")));
+        const QString late = workPath(QStringLiteral("late failing viewer"));
+        QVERIFY(writeFile(late, "#!/bin/sh\nsleep 0.15\nexit 3\n", true));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-late.desktop"),
+                          desktopEntry(late, "image/x-portable-pixmap;")));
+        // One that runs on past the watch, and then ends well.
+        const QString lasting = workPath(QStringLiteral("lasting viewer"));
+        QVERIFY(writeFile(lasting, "#!/bin/sh\nsleep 0.6\n", true));
+        QVERIFY(writeFile(apps + QStringLiteral("runbell-test-lasting.desktop"),
+                          desktopEntry(lasting, "image/vnd.microsoft.icon;")));
         // A working folder that does not exist: GIO cannot start it there.
         QVERIFY(writeFile(apps + QStringLiteral("runbell-test-nowhere.desktop"),
                           desktopEntry(viewer, "image/jpeg;") + "Path="
@@ -332,6 +364,9 @@ private slots:
                           "image/gif=runbell-test-broken.desktop\n"
                           "image/bmp=runbell-test-failing.desktop\n"
                           "image/jpeg=runbell-test-nowhere.desktop\n"
+                          "image/tiff=runbell-test-killed.desktop\n"
+                          "image/vnd.microsoft.icon=runbell-test-lasting.desktop\n"
+                          "image/x-portable-pixmap=runbell-test-late.desktop\n"
                           "application/x-desktop=runbell-test-viewer.desktop\n"
                           "application/json=runbell-test-state.desktop\n"));
         // The state recorder answers for one type, in a folder of its own.
@@ -342,7 +377,12 @@ private slots:
                           desktopEntry(stateViewer, "application/json;")));
     }
 
-    void init() { useRecordsOfANewRow(); }
+    void init()
+    {
+        stuck.arm(QByteArray(QTest::currentTestFunction()) + '(' + QTest::currentDataTag() + ')', CaseLimit);
+        useRecordsOfANewRow();
+    }
+    void cleanup() { stuck.disarm(); }
 
     void cleanupTestCase()
     {
@@ -663,6 +703,18 @@ private slots:
         QTest::newRow("associated application fails at once")
             << bitmap << ""
             << "関連付けられたアプリケーションを起動できませんでした。";
+        // Death by a signal is no start either, and the watch lasts long
+        // enough for an application that gives up 0.15 s in.
+        const QString tiff = dir + QStringLiteral("/図面.tif");
+        QVERIFY(writeFile(tiff, QByteArray("II*\0\x08\0\0\0", 8)));
+        QTest::newRow("associated application killed by a signal")
+            << tiff << ""
+            << "関連付けられたアプリケーションを起動できませんでした。";
+        const QString pixmap = dir + QStringLiteral("/画素.ppm");
+        QVERIFY(writeFile(pixmap, QByteArray("P6\n1 1\n255\n\0\0\0", 14)));
+        QTest::newRow("associated application fails a moment in")
+            << pixmap << ""
+            << "関連付けられたアプリケーションを起動できませんでした。";
         QTest::newRow("unbalanced quote") << script << "-a \"b"
                                           << "起動オプションの引用符の対応が正しくありません。";
         QTest::newRow("trailing backslash") << script << "-a b\\"
@@ -724,6 +776,49 @@ private slots:
             answer.message,
             QStringLiteral("「%1」を開けません。\n関連付けられたアプリケーションを起動できませんでした。")
                 .arg(bitmap));
+    }
+
+    // The watch answers once, whichever comes first, the application's end
+    // or the watch's time, and the other changes nothing. Answered, it rests:
+    // held on (as the window holds it until it closes), with the ended
+    // application's notice still there to read, it keeps the event loop
+    // no busier than an idle one.
+    void watchAnswersOnceThenRests_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("the application ends at once") << "一瞬.txt" << QByteArray("plain text\n");
+        QTest::newRow("the application ends after the watch") << "長め.ico" << QByteArray("\0\0\1\0\1\0", 6);
+    }
+    void watchAnswersOnceThenRests()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString document = dir + QLatin1Char('/') + name;
+        QVERIFY(writeFile(document, content));
+        const LaunchResult result = OpenPlanned(*PlanOpen(document, QString(), starterOfThisRun()), 0);
+        QVERIFY(result.started);
+        QVERIFY(result.watch);
+        QList<LaunchResult> answers;
+        connect(result.watch.get(), &StartWatch::settled, this,
+                [&answers](const LaunchResult &answer) { answers << answer; });
+        // Past the watch's time and the end of either application.
+        QEventLoop loop;
+        QTimer::singleShot(1200, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCOMPARE(answers.size(), 1);
+        QVERIFY(answers[0].started);
+        QCOMPARE(answers[0].message, QString());
+
+        int wakes = 0;
+        const QMetaObject::Connection counting =
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                    [&wakes] { ++wakes; });
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        disconnect(counting);
+        QVERIFY2(wakes < 100, qPrintable(QStringLiteral("%1 wakes of the event loop in 0.3 s").arg(wakes)));
+        QCOMPARE(answers.size(), 1);
     }
 
     // Root reads every file; a copy of this test run as the user nobody
@@ -964,6 +1059,37 @@ private slots:
         QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
     }
 
+    // A starter that cannot be started (here a file without the execute
+    // bit) costs no descriptor: both ends of its channel are closed, each
+    // once, and the launch starts the program itself.
+    void starterThatCannotStartLeavesNoDescriptor_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QString launcher = dir + QStringLiteral("/起動 用 2.desktop");
+        QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(script) + "\""), true));
+        const QString document = dir + QStringLiteral("/メモ 2.txt");
+        QVERIFY(writeFile(document, "plain text\n"));
+        QTest::newRow("program") << script;
+        QTest::newRow("launcher") << launcher;
+        QTest::newRow("document") << document;
+    }
+    void starterThatCannotStartLeavesNoDescriptor()
+    {
+        QFETCH(QString, file);
+        if (starterOfThisRun().isEmpty())
+            QSKIP("nothing is made ready without the starter");
+        const QString starter = workPath(QStringLiteral("starter without the execute bit"));
+        QVERIFY(writeFile(starter, "#!/bin/sh\n", false));
+        // The first plan may open what GIO keeps for later.
+        PlanOpen(file, QStringLiteral("-a"), starter).reset();
+        const int before = openDescriptorCount();
+        std::shared_ptr<const OpenPlan> plan = PlanOpen(file, QStringLiteral("-a"), starter);
+        QCOMPARE(openDescriptorCount(), before);
+        plan.reset();
+        QCOMPARE(openDescriptorCount(), before);
+        QVERIFY(startedQuietly(shellOpen(file, QStringLiteral("-a"), 0, starter)));
+    }
+
     void starterIsFoundWhereItIsInstalled_data()
     {
         QTest::addColumn<QString>("installedAt");  // below a fresh folder's "bin"
@@ -1010,18 +1136,35 @@ private slots:
                           true));
         const QString document = dir + QStringLiteral("/state document");
         QVERIFY(writeFile(document + QStringLiteral("/data.json"), "{}\n"));
+        // A launcher to be run in a terminal is started by GIO itself, with
+        // the terminal found on PATH: here the recorder, as the only one.
+        const QString terminal = dir + QStringLiteral("/state terminal");
+        QVERIFY(QDir().mkpath(terminal));
+        QVERIFY(
+            QFile::link(QCoreApplication::applicationFilePath(), terminal + QLatin1Char('/') + TerminalName));
+        QVERIFY(writeFile(terminal + QStringLiteral("/端末.desktop"),
+                          launcherEntry("/bin/true", "Terminal=true\n"), true));
 
-        QTest::newRow("program") << program + QLatin1Char('/') + StateRecorderName;
-        QTest::newRow("launcher") << launcher + QStringLiteral("/始める.desktop");
-        QTest::newRow("document") << document + QStringLiteral("/data.json");
+        QTest::addColumn<QString>("path");  // PATH for RUNBELL; empty: as it is
+        QTest::newRow("program") << program + QLatin1Char('/') + StateRecorderName << QString();
+        QTest::newRow("launcher") << launcher + QStringLiteral("/始める.desktop") << QString();
+        QTest::newRow("document") << document + QStringLiteral("/data.json") << QString();
+        QTest::newRow("launcher in a terminal, through GIO")
+            << terminal + QStringLiteral("/端末.desktop") << terminal;
     }
 
     void startedProcessGetsAFreshState()
     {
         QFETCH(QString, file);
+        QFETCH(QString, path);
         const QString record = QFileInfo(file).path() + QStringLiteral("/record");
         QFile::remove(record);
         QProcess child;
+        if (!path.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PATH"), path);
+            child.setProcessEnvironment(environment);
+        }
         child.start(QCoreApplication::applicationFilePath(), {LostStateFlag, file, starterOfThisRun()});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
@@ -1046,7 +1189,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (QByteArray(argv[0]).endsWith(QByteArray("/") + StateRecorderName))
+    if (QByteArray(argv[0]).endsWith(QByteArray("/") + StateRecorderName)
+        || QByteArray(argv[0]).endsWith(QByteArray("/") + TerminalName))
         return RecordStartedState(argv[0]);
     if (argc > 3 && qstrcmp(argv[1], LostStateFlag) == 0) {
         QCoreApplication app(argc, argv);

@@ -28,12 +28,19 @@ struct Kind {
 Kind kindOf(const QString &label)
 {
     const QString quickCookie = QStringLiteral("ret = 42");
+    // gnome-silent answers after the test is over, gnome-late after the
+    // inhibitor has moved on (2 s) but while it still counts down, and
+    // gnome-string with a string where the cookie belongs.
+    const QString gnomeAnswer = label == QLatin1String("gnome-silent")
+        ? QStringLiteral("time.sleep(4); ret = 1")
+        : label == QLatin1String("gnome-late")   ? QStringLiteral("time.sleep(3); ret = 7")
+        : label == QLatin1String("gnome-string") ? QStringLiteral("ret = 'cookie'")
+                                                 : quickCookie;
     if (label.startsWith(QLatin1String("gnome")))
         return {QStringLiteral("org.gnome.SessionManager"),
                 QStringLiteral("/org/gnome/SessionManager"),
                 QStringLiteral("org.gnome.SessionManager"),
-                {{"Inhibit", "susu", "u",
-                  label == QLatin1String("gnome-silent") ? "time.sleep(4); ret = 1" : quickCookie},
+                {{"Inhibit", "susu", label == QLatin1String("gnome-string") ? "s" : "u", gnomeAnswer},
                  {"Uninhibit", "u", "", ""}}};
     if (label.startsWith(QLatin1String("pm")))
         return {
@@ -192,6 +199,47 @@ private slots:
         inhibitor->Release();
         QTRY_COMPARE(calls(), released);
         inhibitor.reset();  // released already: gives back nothing more
+        QTest::qWait(200);
+        QCOMPARE(calls(), released);
+    }
+
+    // Answers that come late or in the wrong shape. A grant that comes after
+    // the next service was asked is still awaited: held when none other is,
+    // else given back at once (every hold taken is given back). A string for
+    // the cookie is a refusal, and the next service is asked.
+    void lateAndMalformedAnswers_data()
+    {
+        QTest::addColumn<QStringList>("services");
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QStringList>("released");
+        const QString gnome = QStringLiteral("Inhibit \"runbell\" 0 \"%1\" 4").arg(Reason);
+        const QString pm = QStringLiteral("pm: Inhibit \"runbell\" \"%1\"").arg(Reason);
+        QTest::newRow("GNOME grants late: given back, power management holds")
+            << QStringList{"gnome-late", "pm"}
+            << QStringList{"gnome-late: " + gnome, "gnome-late: Uninhibit 7", pm}
+            << QStringList{"gnome-late: " + gnome, "gnome-late: Uninhibit 7", pm, "pm: UnInhibit 42"};
+        QTest::newRow("GNOME grants late, nobody else: GNOME holds")
+            << QStringList{"gnome-late"} << QStringList{"gnome-late: " + gnome}
+            << QStringList{"gnome-late: " + gnome, "gnome-late: Uninhibit 7"};
+        QTest::newRow("GNOME answers a string: power management")
+            << QStringList{"gnome-string", "pm"} << QStringList{"gnome-string: " + gnome, pm}
+            << QStringList{"gnome-string: " + gnome, pm, "pm: UnInhibit 42"};
+    }
+    void lateAndMalformedAnswers()
+    {
+        QFETCH(QStringList, services);
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, released);
+        for (const QString &service : services)
+            startMock(service);
+        std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor();
+        inhibitor->Hold(Reason);
+        QTRY_COMPARE_WITH_TIMEOUT(calls(), held, 10000);
+        QTest::qWait(3500);  // past the late answer: nothing more is asked or given back
+        QCOMPARE(calls(), held);
+        inhibitor->Release();
+        QTRY_COMPARE(calls(), released);
+        inhibitor.reset();
         QTest::qWait(200);
         QCOMPARE(calls(), released);
     }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include <ctime>
 
@@ -102,6 +103,41 @@ private slots:
             }
         }
         QVERIFY2(inSlot > 0, "no tick came before the mark after its own");
+    }
+
+    // A tick that keeps the event loop 2.5 steps: the marks passed meanwhile
+    // come as one late tick, and the mark it then announces is still to come
+    // (a timer that counted one step per tick, whatever the expiries, would
+    // announce a mark already gone, and fall further behind at each stall).
+    void tickThatBlocksSeveralStepsAnnouncesAMarkToCome_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("system") << "system";
+        QTest::newRow("qt") << "qt";
+    }
+    void tickThatBlocksSeveralStepsAnnouncesAMarkToCome()
+    {
+        QFETCH(QString, kind);
+        constexpr int step = 200;
+        const std::unique_ptr<WallClockTicker> timer = realTimer(kind);
+        struct Tick {
+            qint64 nowNs, nextMarkNs;
+        };
+        QList<Tick> seen;
+        connect(timer.get(), &WallClockTicker::timeout, this, [&] {
+            seen.append({realNowNs(), markNsOf(timer->nextTick())});
+            if (seen.size() == 1)
+                QThread::msleep(step * 5 / 2);
+        });
+        timer->start(step);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 3, 30000);
+        timer->stop();
+        for (const Tick &t : seen) {
+            QVERIFY2(
+                t.nextMarkNs > t.nowNs,
+                qPrintable(
+                    QStringLiteral("announced a mark %1 ms gone").arg((t.nowNs - t.nextMarkNs) / 1000000.0)));
+        }
     }
 
     // The single tick before a launch mark: once, and never before its moment.

@@ -52,6 +52,22 @@ QImage imageOf(const QIcon &icon)
     return icon.pixmap(32, 32).toImage();
 }
 
+// How long after it was started a window's close came, on the real clock.
+class CloseTimer : public QObject
+{
+public:
+    QElapsedTimer since;
+    qint64 closedAfterMs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && closedAfterMs < 0)
+            closedAfterMs = since.elapsed();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 class TestRnblbox : public QObject
@@ -498,6 +514,25 @@ private slots:
         QCOMPARE(timersRunningAtLaunch, QList<bool>{false});
         QTRY_VERIFY(box.isNull());
         QCOMPARE(visibleWindows(), 0);
+    }
+
+    // Real time is the point: after a start the window stays a moment, so
+    // that closing it (which wakes the X server and the window manager) does
+    // not take a processor from the program in its first moments, and then
+    // closes without making anyone wait: about 100 ms, not a second later.
+    void closesAMomentAfterAStart()
+    {
+        clock = at(2024, 3, 15, 7, 29, 59, 900);
+        open();
+        CloseTimer closing;
+        box->installEventFilter(&closing);
+        closing.since.start();
+        tick();
+        QCOMPARE(launches.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(closing.closedAfterMs >= 0, 5000);
+        QVERIFY2(closing.closedAfterMs >= 90 && closing.closedAfterMs <= 600,
+                 qPrintable(QStringLiteral("closed %1 ms after the start").arg(closing.closedAfterMs)));
+        QTRY_VERIFY(box.isNull());
     }
 
     // Real time: on the real clock the launch comes on the whole second,

@@ -48,6 +48,7 @@ class TestRnblboxInhibitor : public QObject
     FakeLaunchShell shell;
     const Services services{manualClock, shell};
     QStringList log;
+    QStringList logWhenTheBoxShowed;
     QPointer<RNBLBOX> box;
 
     void open()
@@ -79,6 +80,8 @@ private slots:
     {
         testenv::forgetLaunchClaims();
         log.clear();
+        logWhenTheBoxShowed.clear();
+        shell.answer = LaunchResult{true, QString()};
         clock = QDateTime(QDate(2024, 3, 15), QTime(7, 29, 50));
         LaunchSchedule = ScheduleAt(QDate(2024, 3, 15), QTime(7, 30), QStringLiteral("/srv/jobs/backup.sh"));
     }
@@ -101,8 +104,12 @@ private slots:
         QTest::newRow("launch") << "launch" << QStringList{hold, "launch /srv/jobs/backup.sh", "release"};
         QTest::newRow("cancel") << "cancel" << QStringList{hold, "release"};
         QTest::newRow("title-bar close") << "close" << QStringList{hold, "release"};
+        // The message box of the due tick (no file, a launch that failed)
+        // may wait for hours: the hold goes before it.
         QTest::newRow("due without a file")
             << "nofile" << QStringList{QStringLiteral("hold 起動を待っています（今日 07:30）"), "release"};
+        QTest::newRow("launch that fails")
+            << "failure" << QStringList{hold, "launch /srv/jobs/backup.sh", "release"};
     }
     void heldFromOpeningToEnd()
     {
@@ -110,6 +117,9 @@ private slots:
         QFETCH(QStringList, expected);
         if (end == QLatin1String("nofile"))
             LaunchSchedule.kidFILE.clear();
+        if (end == QLatin1String("failure"))
+            shell.answer = LaunchResult{
+                false, QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。")};
         open();
         QCOMPARE(log, QStringList{expected.first()});
         runClockTo(QDateTime(QDate(2024, 3, 15), QTime(7, 29, 58)));
@@ -118,13 +128,21 @@ private slots:
             box->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         else if (end == QLatin1String("close"))
             box->close();
-        else {
-            // The message box of the due tick without a file: its answer ends the countdown.
-            QTimer::singleShot(0, this, [] {
-                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                    box->button(QMessageBox::Ok)->click();
-            });
+        else if (end == QLatin1String("launch"))
             runClockTo(QDateTime(QDate(2024, 3, 15), QTime(7, 30, 1)));
+        else {
+            // The message box of the due tick: its answer ends the countdown.
+            QTimer answerer;
+            connect(&answerer, &QTimer::timeout, this, [&] {
+                if (auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    logWhenTheBoxShowed = log;
+                    message->button(QMessageBox::Ok)->click();
+                }
+            });
+            answerer.start(10);
+            runClockTo(QDateTime(QDate(2024, 3, 15), QTime(7, 30, 1)));
+            QTRY_VERIFY(!logWhenTheBoxShowed.isEmpty());
+            QCOMPARE(logWhenTheBoxShowed, expected);  // given back before the box
         }
         QTRY_VERIFY(box.isNull() || !box->isVisible());
         QCOMPARE(log, expected);

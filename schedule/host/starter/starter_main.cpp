@@ -18,10 +18,17 @@
 // its word, the read ends empty and nothing is started; once the word is
 // given, the launch is decided and goes ahead whatever becomes of RUNBELL.
 //
+// Started for a desktop application (GIO_LAUNCHED_DESKTOP_FILE_PID in its
+// environment), it does what the desktop's own launch helper does: that
+// variable becomes its pid, which the application keeps, and the program is
+// executed as execvp executes it (a script without "#!" is run by /bin/sh).
+//
 // The C library only, and nothing done before the word that the program
 // would notice: no signal, descriptor or folder of its own.
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,7 +68,16 @@ int main(int argc, char **argv)
     // The program gets none of this: the channel closes as it starts.
     fcntl(Channel, F_SETFD, FD_CLOEXEC);
     answer("x", 1);
-    execv(argv[1], argv + 2);
+    if (getenv("GIO_LAUNCHED_DESKTOP_FILE_PID")) {
+        char pid[24];
+        std::snprintf(pid, sizeof pid, "%ld", long(getpid()));
+        setenv("GIO_LAUNCHED_DESKTOP_FILE_PID", pid, 1);
+        // PROGRAM holds a slash, so nothing is searched for: only the
+        // fallback for a script without "#!" is added.
+        execvp(argv[1], argv + 2);
+    } else {
+        execv(argv[1], argv + 2);
+    }
     const int error = errno;
     answer(&error, sizeof error);
     return 127;

@@ -13,7 +13,6 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -56,15 +55,11 @@ bool TakeLock(QLockFile &lock)
 // place is named.
 QString ConfigHome()
 {
-#ifdef Q_OS_WIN
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-#else
     const QString xdg = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
     if (xdg.startsWith(QLatin1Char('/')))
         return xdg;
     const QString home = QFile::decodeName(qgetenv("HOME"));
     return home.startsWith(QLatin1Char('/')) ? QDir::cleanPath(home) + QStringLiteral("/.config") : QString();
-#endif
 }
 
 // Whether the file to be replaced belongs to whoever we are on its file
@@ -151,6 +146,20 @@ void RemoveLeftScratch(const QString &store)
     }
 }
 
+// Whether `bytes`, the file QSettings wrote, are the whole of what it meant
+// to write. QSettings writes through a file that a size limit or a full disk
+// may cut short with no error told (the write stops at the wall and the
+// commit still succeeds). Every line it writes ends with a line break; and a
+// write that stopped at a wall leaves a file that cannot be made a byte
+// longer, which a whole one beside a store of sane size can.
+bool WrittenWhole(const QString &store, const QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        return false;
+    const ScratchCopy longer(store, bytes + '\n');
+    return longer.isValid();
+}
+
 struct Edited {
     bool ok = false;
     bool changed = false;
@@ -184,13 +193,16 @@ Edited EditCopy(const QString &store, const QByteArray &current,
     if (settings.status() != QSettings::NoError || !file.open(QIODevice::ReadOnly))
         return result;
     result.bytes = file.readAll();
-    result.ok = file.error() == QFileDevice::NoError;
+    result.ok = file.error() == QFileDevice::NoError && WrittenWhole(store, result.bytes);
     result.changed = true;
     return result;
 }
 
 // Every write is checked before the commit: a disk that fills up or a size
-// limit reached mid-way must leave the old file in place, not an empty one.
+// limit reached mid-way must leave the old file in place, not an empty one
+// or one cut short. The new file's size on disk is checked before it
+// replaces the old, since a write cut at a size limit can pass for a whole
+// one.
 bool WriteWhole(const QString &target, const QByteArray &bytes)
 {
     // A store the next load would set aside as damaged is not written.
@@ -199,7 +211,7 @@ bool WriteWhole(const QString &target, const QByteArray &bytes)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.size() != bytes.size()) {
         out.cancelWriting();
         return false;
     }
@@ -297,4 +309,11 @@ bool RewriteStore(const std::function<StoreEdit(QSettings &)> &edit)
     if (!edited.ok)
         return false;
     return !edited.changed || WriteWhole(*target, edited.bytes);
+}
+
+// A file holds text only: what QSettings cannot give back as text is found
+// by the reader itself.
+bool IsStoredText(const QSettings &, const QString &)
+{
+    return true;
 }
