@@ -221,6 +221,20 @@ private slots:
         QVERIFY(!entryExists());
     }
 
+    // A whole record of ours in every word, but another user's file: as
+    // root (under sudo) RUNBELL must not take it for its own.
+    void anotherUsersRecordIsRemovedUnread()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file away");
+        QDir().mkpath(PendingFolder());
+        const QString path = PendingFolder() + QStringLiteral("/pending-0001.json");
+        QVERIFY(testenv::writeFile(path, RecordText(launchOf(QStringLiteral("/bin/true")))));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        QVERIFY(TakeOrphanedLaunches().empty());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     // A record that cannot be written whole leaves nothing: no record, no
     // half of one under its name, no entry; the caller hears it failed. The
     // write is cut short at every stretch of the file by a file size limit,
