@@ -69,7 +69,10 @@ int main(int argc, char **argv)
     SystemClock clock;
     // The start made ready a moment ahead, by the starter installed with us.
     HostLaunchShell shell(LaunchStarterOf(QCoreApplication::applicationDirPath()));
-    const Services services{clock, shell};
+    // The desktop's notifications, and the machine's wake for a countdown.
+    const std::unique_ptr<DesktopNotifier> notifier = makeDesktopNotifier();
+    const std::unique_ptr<WakeAlarm> wake = makeWakeAlarm();
+    const Services services{clock, shell, *notifier, *wake};
     // The one command line read: `runbell --resume`, as the login entry
     // starts it while a countdown is pending.
     const bool resumed = StartedToResume(QCoreApplication::arguments());

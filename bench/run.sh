@@ -274,6 +274,8 @@ launch_run() {  # lead figure [kind]
     PIDS+=($!)
     start_timer || return 1
     [ "$(date +%s)" -lt "$due" ] || { say "the countdown began after the launch moment"; return 1; }
+    # A sourced row's look at the countdown as it waits (bench/wake.sh).
+    [ -z "${LAUNCH_WATCH:-}" ] || "$LAUNCH_WATCH" "$pid" "$2"
 
     local i
     for i in $(seq $(((due - $(date +%s) + 10) * 10))); do
@@ -390,6 +392,7 @@ for i in $(seq "$IDLE_RUNS"); do idle_run "$IDLE_SECONDS" || say "idle run faile
 say "launch lateness: $LAUNCHES launches"
 for i in $(seq "$LAUNCHES"); do launch_with_retry 8 lateness; done
 . "$(dirname "$0")/inhibitor.sh"  # the same, with the suspend inhibitor held
+. "$(dirname "$0")/wake.sh"  # the same, with a wake armed and without
 say "launch lateness of a document and of a launcher: $DESKTOP_LAUNCHES launches each"
 for i in $(seq "$DESKTOP_LAUNCHES"); do
     launch_with_retry 8 doclateness document

@@ -77,7 +77,7 @@ inline bool writeFile(const QString &path, const QByteArray &content, bool execu
 // one launched would otherwise find the launch claimed already.
 inline void forgetLaunchClaims()
 {
-    for (const QString folder : {QStringLiteral("/runtime"), QStringLiteral("/local/RUNBELL/claims")}) {
+    for (const QString &folder : {QStringLiteral("/runtime"), QStringLiteral("/local/RUNBELL/claims")}) {
         QDir claims(home().path() + folder);
         for (const QString &name : claims.entryList({QStringLiteral("runbell-claim-*")}, QDir::Files))
             claims.remove(name);

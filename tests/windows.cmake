@@ -25,7 +25,7 @@ set_tests_properties(wine/start wine/end PROPERTIES
 
 # Linux's own: the spawn, GIO, the timerfd, the session bus and the file
 # store. Windows has its own in the *_windows.cpp programs.
-set(linux_only tst_claimfolder tst_shell tst_suspendinhibitor tst_wallclocktimer tst_startup)
+set(linux_only tst_claimfolder tst_shell tst_shell_gio tst_suspendinhibitor tst_wallclocktimer tst_startup)
 file(GLOB unit_tests CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/schedule/tst_*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/store/tst_*.cpp

@@ -9,6 +9,7 @@
 #include "forms/window.h"
 #include "rnblmain.h"
 #include "schedule/texts.h"
+#include "schedule/wakemoment.h"
 #include "store/pendinglaunch.h"
 
 #include <QApplication>
@@ -87,6 +88,9 @@ void RNBLBOX::Form_Load()
     Timer2->start();
     inhibitor->Hold(
         WaitingReason(schedule.kiddate, schedule.kidtime, now.today, ShownFileName(schedule.kidFILE)));
+    const QDateTime wake = WakeMoment(schedule, moment);
+    if (wake.isValid())
+        services.wake.wakeAt(wake);
 }
 
 void RNBLBOX::Timer2_Timer()
@@ -181,7 +185,9 @@ void RNBLBOX::showLaunchResult(const LaunchResult &result)
         return;
     }
     // Not after the message, which may wait long for someone to read it.
-    inhibitor->Release();
+    releaseMachine();
+    // Posted first: the box waits for someone at the screen.
+    services.notifier.post(result.message);
     // No parent: a box owned by a minimised window may stay hidden with it.
     forms::messageBox(nullptr, result.message, forms::OkExclamation);
     if (self)
@@ -227,9 +233,10 @@ void RNBLBOX::reportMissingFile()
     // for someone to read it.
     inhibitor->Release();
     QPointer<RNBLBOX> self(this);
+    const QString message = QStringLiteral("起動ファイルが設定されていません");
+    services.notifier.post(message);
     // No parent: a box owned by a minimised window may stay hidden with it.
-    forms::messageBox(nullptr, QStringLiteral("起動ファイルが設定されていません"),
-                      forms::OkCancelExclamation);
+    forms::messageBox(nullptr, message, forms::OkCancelExclamation);
     if (!self || !isVisible())
         return;  // closed from its title bar meanwhile: the user chose to end
     ShowMainWindow(LaunchSchedule, services);
@@ -281,8 +288,15 @@ void RNBLBOX::closeEvent(QCloseEvent *event)
     if (!qApp->isSavingSession())
         ForgetPendingLaunch(*pending);
     stopTimers();
-    inhibitor->Release();
+    releaseMachine();
     QWidget::closeEvent(event);
+}
+
+// The suspend hold and the wake end together, at every end of the countdown.
+void RNBLBOX::releaseMachine()
+{
+    inhibitor->Release();
+    services.wake.clear();
 }
 
 // Minimised or brought back, hidden or shown: the caption, and when

@@ -29,7 +29,7 @@ class RNBLBOX : public QWidget
 public:
     // Counts down to the one schedule of the program, which outlives it, on
     // the clock it is handed, keeping the machine from suspending itself
-    // meanwhile.
+    // meanwhile and asking the services' wake to wake it for the launch.
     RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr,
             std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
     ~RNBLBOX() override;
@@ -66,6 +66,7 @@ private:
     void setCaption(const QString &text);
     void setPicture(int index);
     void stopTimers();
+    void releaseMachine();
     void armTimer1();
     void armDueLead();
     void prepareDueTick();

@@ -35,6 +35,9 @@ bool AskToStartMissed(const LaunchScheduleRecord &missed, const Services &servic
     if (!missed.kidopt.isEmpty())
         text += QStringLiteral("起動オプション: %1\n").arg(missed.kidopt);
     text += QStringLiteral("今すぐ起動しますか？");
+    // Posted first: the box waits for someone at the screen, and a missed
+    // launch found at login may find nobody there.
+    services.notifier.post(text);
     // No parent: nothing else is open yet.
     return forms::messageBox(nullptr, text, forms::OkCancelQuestion) == 1;
 }

@@ -4,6 +4,7 @@
 
 #include "testmain.h"
 
+#include "schedule/host/claimfolder.h"
 #include "schedule/preparedlaunch.h"
 #include "support/fakeshell.h"
 
@@ -86,7 +87,9 @@ private slots:
         QCOMPARE(started, QStringList{launched});
         QVERIFY(!launch.isPrepared());
         // Claimed as the launch it now is.
-        const QString claims = testenv::runtimeFolder() + QLatin1Char('/');
+        // The claims' folder as the host names it: the runtime folder here,
+        // the user's local application data on Windows.
+        const QString claims = claimhost::RuntimeFolder() + QLatin1Char('/');
         QVERIFY(QFile::exists(claims + LaunchClaimName(schedule)));
     }
 

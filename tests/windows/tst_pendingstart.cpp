@@ -60,7 +60,12 @@ class TestPendingStart : public QObject
     QDateTime clock;
     ManualClock manualClock{&clock};
     FakeLaunchShell shell;
-    const Services services{manualClock, shell};
+    // What is posted to the desktop's notifications.
+    struct RecordingNotifier : DesktopNotifier {
+        QStringList posted;
+        void post(const QString &message) override { posted << message; }
+    } notifier;
+    const Services services{manualClock, shell, notifier};
     QStringList launches;
     int othersStarted = 0;
 
@@ -102,6 +107,7 @@ private slots:
     void init()
     {
         launches.clear();
+        notifier.posted.clear();
         othersStarted = 0;
         shell.answer = LaunchResult{true, QString()};
         clock = at(2027, 1, 5, 7, 29, 50);
@@ -279,6 +285,7 @@ private slots:
                                             "起動オプション: -v\n"
                                             "今すぐ起動しますか？")});
         QVERIFY(launchedWhileAsked.isEmpty());
+        QCOMPARE(notifier.posted, texts);  // also for a user away from the screen
         QVERIFY(!visibleWindow(QStringLiteral("RNBLTITLE")));
         if (ok) {
             QPointer<QWidget> box = visibleWindow(QStringLiteral("RNBLBOX"));
