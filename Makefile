@@ -60,6 +60,18 @@ windows:
 test-windows: windows
 	@cd $(BUILD_WINDOWS) && ctest --output-on-failure -j $(JOBS)
 
+# Pictures of runbell.exe under Wine at 100 % and 200 % into docs/.
+.PHONY: screenshots-windows
+screenshots-windows: windows
+	@scripts/windows/screenshots $(BUILD_WINDOWS) docs
+
+# The Windows bench: runbell.exe's launch lateness under Wine beside its
+# floors, in a prefix of the bench's own (about 8 minutes: each launch waits
+# for a whole minute).
+.PHONY: bench-windows
+bench-windows: windows
+	@bench/windows/run.sh $(BUILD_WINDOWS)
+
 # Every C++ source in the face .clang-format gives it; scripts/check-format
 # names the files that differ.
 FORMAT_DIRS = app forms windows store schedule tests bench fuzz
