@@ -17,6 +17,7 @@
 #include <optional>
 
 class MinimisedState;
+class PendingRecord;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -31,11 +32,16 @@ public:
     // meanwhile and asking the services' wake to wake it for the launch.
     RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr,
             std::unique_ptr<SuspendInhibitor> inhibitor = MakeSuspendInhibitor());
+    ~RNBLBOX() override;
 
     void Form_Load();
     void Timer1_Timer();
     void Timer2_Timer();
     void Command1_Click();
+
+    // The record that brings this countdown back after a reboot or a crash;
+    // forgotten at the countdown's end, whichever it is.
+    void keepPending(PendingRecord record);
 
     // Ticks of the title blink, 0 to 10.
     int blinkcount = 0;
@@ -89,6 +95,7 @@ private:
 
     MinimisedState *minimisedState = nullptr;
     std::unique_ptr<SuspendInhibitor> inhibitor;  // held from the load to the end
+    std::unique_ptr<PendingRecord> pending;  // held from the start to the end
     QIcon pictures[2];
     int shownPicture = -1;  // picture last set as the window icon; -1 none yet
 
