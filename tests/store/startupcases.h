@@ -39,6 +39,20 @@ inline int RunChild()
     return 0;
 }
 
+// The present the tests load the store at.
+inline QDateTime LoadMoment()
+{
+    return QDateTime(QDate(1999, 4, 14), QTime(8, 5, 9));
+}
+
+// Loads the store at `now` into `record` and gives the flag.
+inline qint16 LoadInto(LaunchScheduleRecord &record, const QDateTime &now = LoadMoment())
+{
+    const StoredSchedule loaded = LoadStartUp(ReadingOf(now));
+    record = loaded.schedule;
+    return loaded.flag;
+}
+
 inline QSettings Store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, "RUNBELL", "RUNBELL");
@@ -76,15 +90,11 @@ inline void AddRoundTripRows()
 inline void RoundTrip(const QString &text, const QString &file, const QStringList &childArgs, int childWaitMs)
 {
     const LaunchScheduleRecord saved{DateOf(QDate(100, 1, 1)), TimeOfDay(23, 59, 59), text, "1", file};
-    const auto load = [] {
-        const StoredSchedule loaded = LoadStartUp(ReadingOf(QDateTime(QDate(1999, 4, 14), QTime(8, 5, 9))));
-        return std::make_pair(loaded.schedule, loaded.flag);
-    };
     QVERIFY(SaveStartUp(saved));
 
     // Same process, a new reading of the store.
-    auto [record, flag] = load();
-    QCOMPARE(flag, qint16(0));
+    LaunchScheduleRecord record;
+    QCOMPARE(LoadInto(record), qint16(0));
     QCOMPARE(Printed(record, 0), Printed(saved, 0));
 
     // Another process loads it, prints it and saves it again.
@@ -95,8 +105,8 @@ inline void RoundTrip(const QString &text, const QString &file, const QStringLis
     QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(saved, 0) + " saved");
 
     // What the other process wrote reads back here.
-    std::tie(record, flag) = load();
-    QCOMPARE(flag, qint16(0));
+    record = {};
+    QCOMPARE(LoadInto(record), qint16(0));
     QCOMPARE(record.kidopt, text);
     QCOMPARE(record.kidFILE, file);
     QVERIFY(record.kiddate == saved.kiddate && record.kidtime == saved.kidtime);

@@ -60,16 +60,11 @@ class StartUpTest : public QObject
 {
     Q_OBJECT
 
-    const QDateTime now{QDate(1999, 4, 14), QTime(8, 5, 9)};
+    const QDateTime now = LoadMoment();
     LaunchScheduleRecord record;  // what the last load gave, or what the next save writes
 
     // Loads into `record` and gives the flag.
-    qint16 Load()
-    {
-        const StoredSchedule loaded = LoadStartUp(ReadingOf(now));
-        record = loaded.schedule;
-        return loaded.flag;
-    }
+    qint16 Load() { return LoadInto(record, now); }
 
 private slots:
     void init()
