@@ -6,6 +6,7 @@
 
 #include "testmain.h"
 
+#include "support/launchrecords.h"
 #include "support/stuckwatch.h"
 
 #include <QAbstractEventDispatcher>
@@ -47,21 +48,6 @@ const QByteArray RecorderScript =
     "record=\"$(dirname \"$0\")/$RUNBELL_TEST_RECORD\"\n"
     "printf '%s\\0' \"$(pwd -P)\" \"$RUNBELL_TEST_MARK\" \"$@\" > \"$record.part\"\n"
     "mv \"$record.part\" \"$record\"\n";
-
-std::optional<QStringList> readRecord(const QString &path, int timeoutMs = 5000)
-{
-    if (!QTest::qWaitFor([&] { return QFile::exists(path); }, timeoutMs))
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QList<QByteArray> parts = file.readAll().split('\0');
-    parts.removeLast();  // after the last separator
-    QStringList fields;
-    for (const QByteArray &part : parts)
-        fields << QString::fromUtf8(part);
-    return fields;
-}
 
 // Processes whose parent is this test and that have ended but were never
 // reaped: a started program must not linger like that.
@@ -294,12 +280,7 @@ class ShellTest : public QObject
     }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<QString>("starter");
-        QTest::newRow("started at the launch") << QString();
-        QTest::newRow("made ready ahead") << QStringLiteral(RUNBELL_STARTER);
-    }
+    void initTestCase_data() { AddStarterRows(QStringLiteral(RUNBELL_STARTER)); }
 
     void initTestCase()
     {
@@ -466,7 +447,7 @@ private slots:
             QFile::remove(testenv::home().path() + QLatin1String(name));
 
         QVERIFY(startedQuietly(shellOpen(script, options, 7)));
-        const std::optional<QStringList> fields = readRecord(record);
+        const std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), arguments);
         QCOMPARE(fields->at(0), QDir::current().canonicalPath());
@@ -482,7 +463,7 @@ private slots:
         const QString document = dir + QStringLiteral("/メモ 実行可.txt");
         QVERIFY(writeFile(document, "touch pwned\n", true));
         QVERIFY(startedQuietly(shellOpen(document, QStringLiteral("-x"), 0)));
-        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
@@ -497,7 +478,7 @@ private slots:
         schedule.kidFILE = lingering;
         schedule.kidopt = QStringLiteral("--at '10:30' 予定");
         QVERIFY(startedQuietly(IssueLaunch(schedule, 0)));
-        const std::optional<QStringList> fields = readRecord(record);
+        const std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"--at", "10:30", "予定"}));
         // It ends two seconds after recording; by then it has been reaped.
@@ -513,7 +494,7 @@ private slots:
         schedule.kidFILE = script;
         schedule.kidopt = QStringLiteral("planned 'two words'");
         QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(schedule, starterOfThisRun()))));
-        std::optional<QStringList> fields = readRecord(record);
+        std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "the planned program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
 
@@ -521,7 +502,7 @@ private slots:
         LaunchScheduleRecord other = schedule;
         other.kidopt = QStringLiteral("another");
         QVERIFY(startedQuietly(IssueLaunch(schedule, 0, PrepareLaunch(other, starterOfThisRun()))));
-        fields = readRecord(record);
+        fields = ReadRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
     }
@@ -555,7 +536,7 @@ private slots:
 
         QVERIFY(startedQuietly(IssueLaunch(schedule, 0, plan)));
         const std::optional<QStringList> fields =
-            readRecord(launcher ? recordIn(folder) : viewerRecord, 10000);
+            ReadRecord(launcher ? recordIn(folder) : viewerRecord, 10000);
         QVERIFY2(fields, "the planned application did not run");
         QCOMPARE(fields->mid(2), launcher ? QStringList{"planned"} : QStringList{schedule.kidFILE});
     }
@@ -624,7 +605,7 @@ private slots:
         QVERIFY(writeFile(document, content, executable));
 
         QVERIFY(startedQuietly(shellOpen(document, QStringLiteral("-a ignored"), 0)));
-        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});  // the option text is not applied
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
@@ -916,7 +897,7 @@ private slots:
             true));
 
         QVERIFY(startedQuietly(shellOpen(launcher, options, 0)));
-        const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+        const std::optional<QStringList> fields = ReadRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), arguments);
     }
@@ -956,7 +937,7 @@ private slots:
         QCOMPARE(answer.started, started);
         if (started) {
             QCOMPARE(answer.message, QString());
-            const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+            const std::optional<QStringList> fields = ReadRecord(recordIn(folder), 10000);
             QVERIFY2(fields, "the wrapper's program did not run");
             QCOMPARE(fields->mid(2), QStringList{QStringLiteral("--x")});
         } else {
@@ -981,7 +962,7 @@ private slots:
                           true));
 
         QVERIFY(startedQuietly(shellOpen(launcher, QString(), 0)));
-        const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+        const std::optional<QStringList> fields = ReadRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), (QStringList{launcher, "Launcher", "--icon", "runbell test", "100%"}));
     }
@@ -995,7 +976,7 @@ private slots:
         QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\"")));
 
         QVERIFY(startedQuietly(shellOpen(launcher, QStringLiteral("-a"), 0)));
-        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the document's application did not run");
         QCOMPARE(fields->mid(2), QStringList{launcher});
         QVERIFY(!QFile::exists(recordIn(folder)));
@@ -1026,10 +1007,10 @@ private slots:
 
         QVERIFY(startedQuietly(shellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0)));
         if (program) {
-            QVERIFY2(readRecord(recordIn(folder + QStringLiteral("/real"))), "the kernel's file did not run");
+            QVERIFY2(ReadRecord(recordIn(folder + QStringLiteral("/real"))), "the kernel's file did not run");
             QVERIFY(!QFile::exists(recordIn(folder)));
         } else {
-            const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+            const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
             QVERIFY2(fields, "the document's application did not run");
             QCOMPARE(fields->mid(2), QStringList{folder + QStringLiteral("/real/") + name});
         }
@@ -1063,7 +1044,7 @@ private slots:
         const LaunchResult result = shellOpen(shown, QString(), 0);
         QCOMPARE(result.started, exact);
         if (exact) {
-            QVERIFY(readRecord(recordIn(folder)));
+            QVERIFY(ReadRecord(recordIn(folder)));
             return;
         }
         QVERIFY(result.message.endsWith(
@@ -1105,7 +1086,7 @@ private slots:
         QCOMPARE(::kill(waiting.first(), SIGKILL), 0);
         QVERIFY(QTest::qWaitFor([&] { return startersOf(script).isEmpty(); }, 5000));
         QVERIFY(startedQuietly(OpenPlanned(*plan, 0)));
-        const std::optional<QStringList> fields = readRecord(record);
+        const std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "nothing ran");
         QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
     }
@@ -1183,7 +1164,7 @@ private slots:
         QVERIFY2(!rescued, "the launch waited for the stopped starter");
         if (!dropped) {
             QVERIFY(startedQuietly(result));
-            const std::optional<QStringList> fields = readRecord(record);
+            const std::optional<QStringList> fields = ReadRecord(record);
             QVERIFY2(fields, "nothing ran");
             QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
         }
@@ -1275,7 +1256,7 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("opened\n"));
-        const std::optional<QStringList> fields = readRecord(record, 10000);
+        const std::optional<QStringList> fields = ReadRecord(record, 10000);
         QVERIFY2(fields, "nothing ran");
         QCOMPARE(fields->at(0), QStringLiteral("/dev/null /dev/null /dev/null"));
         // Signals 32 and 33 are the C library's own: it cannot set them from
