@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// RUNBELL starts with its title window; everything else follows from there.
+// RUNBELL starts with its title window, or with what an earlier run left
+// pending; everything else follows from there.
 #include "forms/application.h"
 #include "schedule/host/launchstarter.h"
 #include "schedule/host/systemclock.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -74,6 +76,13 @@ int main(int argc, char **argv)
     const std::unique_ptr<WakeAlarm> wake = MakeWakeAlarm();
     const std::unique_ptr<SuspendInhibitor> keepAwake = MakeSuspendInhibitor();
     const Services services{clock, shell, *notifier, *wake, *keepAwake};
-    ShowSplashWindow(LaunchSchedule, services);
+    // The one command line read: `runbell --resume`, as the login entry
+    // starts it while a countdown is pending.
+    const bool resumed = StartedToResume(QCoreApplication::arguments());
+    const auto startAnotherCopy = [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--resume")});
+    };
+    if (!StartProgram(LaunchSchedule, services, resumed, startAnotherCopy))
+        return 0;
     return app.exec();
 }

@@ -48,6 +48,8 @@ inline void prepare()
     // No desktop bus: a countdown would otherwise ask the user's own desktop
     // to hold off suspend. A test that wants a bus starts one of its own.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(root) + "/runtime/no-bus");
+    // The countdowns' records, and the login entry under the config folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

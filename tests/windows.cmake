@@ -50,6 +50,7 @@ endforeach()
 # The shell's test starts this probe, found beside it, through the shell,
 # from folders named in any script.
 add_executable(shellprobe support/shellprobe_windows.cpp)
+target_include_directories(shellprobe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(shellprobe PRIVATE -static-libstdc++ -static-libgcc)
 add_dependencies(tst_shell_windows shellprobe)
 

@@ -10,7 +10,9 @@
 #include "rnblmain.h"
 #include "schedule/texts.h"
 #include "schedule/wakemoment.h"
+#include "store/pendinglaunch.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
@@ -57,7 +59,8 @@ QString dateWithWeekday(DateTime date)
 }  // namespace
 
 RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent)
-    : QWidget(parent), LaunchSchedule(schedule), services(services), launch(schedule, services.shell)
+    : QWidget(parent), LaunchSchedule(schedule), services(services), launch(schedule, services.shell),
+      pending(std::make_unique<PendingRecord>())
 {
     setObjectName(QStringLiteral("RNBLBOX"));
     forms::WindowKind kind;
@@ -68,6 +71,8 @@ RNBLBOX::RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidg
     minimisedState = new MinimisedState(this);
     createControls();
 }
+
+RNBLBOX::~RNBLBOX() = default;
 
 void RNBLBOX::Form_Load()
 {
@@ -161,6 +166,8 @@ void RNBLBOX::launchFile()
     stopTimers();
     setCaption(launchingCaption());  // as a rule set in the lead already
     const LaunchResult result = launch.fire(services.clock.now(), static_cast<WindowHandle>(winId()));
+    // Done, whatever came of it: a later start must not offer it again.
+    ForgetPendingLaunch(*pending);
     if (result.watch && !result.watch->isSettled()) {
         // The started application's first moments are still watched: the
         // answer comes from the event loop, and the window waits for it.
@@ -285,6 +292,10 @@ void RNBLBOX::Command1_Click()
 
 void RNBLBOX::closeEvent(QCloseEvent *event)
 {
+    // Closed by the session as the user logs out: the countdown is to come
+    // back at the next login, so its record stays.
+    if (!qApp->isSavingSession())
+        ForgetPendingLaunch(*pending);
     stopTimers();
     releaseMachine();
     QWidget::closeEvent(event);
@@ -314,6 +325,11 @@ void RNBLBOX::windowStateChanged()
     showClock(ReadingOf(moment));
     if (minimisedState->isSeen())
         blinkTitle(moment, false);
+}
+
+void RNBLBOX::keepPending(PendingRecord record)
+{
+    *pending = std::move(record);
 }
 
 void RNBLBOX::setCaption(const QString &text)

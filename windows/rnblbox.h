@@ -16,6 +16,7 @@
 #include <optional>
 
 class MinimisedState;
+class PendingRecord;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -29,11 +30,16 @@ public:
     // the clock it is handed, keeping the machine from suspending itself
     // meanwhile and asking the services' wake to wake it for the launch.
     RNBLBOX(LaunchScheduleRecord &schedule, const Services &services, QWidget *parent = nullptr);
+    ~RNBLBOX() override;
 
     void Form_Load();
     void Timer1_Timer();
     void Timer2_Timer();
     void Command1_Click();
+
+    // The record that brings this countdown back after a reboot or a crash;
+    // forgotten at the countdown's end, whichever it is.
+    void keepPending(PendingRecord record);
 
     // Ticks of the title blink, 0 to 10.
     int blinkcount = 0;
@@ -86,6 +92,7 @@ private:
     std::shared_ptr<StartWatch> startWatch;
 
     MinimisedState *minimisedState = nullptr;
+    std::unique_ptr<PendingRecord> pending;  // held from the start to the end
     QIcon pictures[2];
     int shownPicture = -1;  // picture last set as the window icon; -1 none yet
 

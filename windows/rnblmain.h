@@ -97,6 +97,7 @@ private:
     void keyRing(MaskEdBox *next, int &keyAscii);
     EntryBoxes boxTexts() const;
     void commitBox(EntryBox box);
+    void tellNotSaved();
 
     QWidget *surface = nullptr;  // the window's own surface, under the controls
 

@@ -11,6 +11,7 @@
 #include "schedule/clock.h"
 #include "schedule/host/exactfilename.h"
 #include "schedule/shell.h"
+#include "store/pendinglaunch.h"
 #include "store/startup.h"
 
 #include <QLineEdit>
@@ -33,10 +34,7 @@ void RNBLMAIN::Command1_Click()
     // that a restart will not find it. Said before the checks, which read
     // the clock after the message has been answered.
     if (!saved)
-        forms::messageBox(this,
-                          QStringLiteral("起動ﾃﾞｰﾀを保存できませんでした。\n"
-                                         "次回の起動時には、この設定は残りません。"),
-                          forms::OkExclamation);
+        tellNotSaved();
 
     bool refused = false;
     if (IsDue(LaunchSchedule, ReadClock(services.clock))) {
@@ -50,9 +48,27 @@ void RNBLMAIN::Command1_Click()
     if (refused)
         return;
 
+    // Remembered before the countdown shows, so that a reboot or a crash
+    // from then on does not lose it. Not remembered, it still runs; the user
+    // hears of it once, with the failed save if that came first.
+    std::optional<PendingRecord> pending =
+        RecordPendingLaunch(PendingLaunch{LaunchSchedule, services.clock.now()});
+    if (!pending && saved)
+        tellNotSaved();
+
     // The countdown window first, so that one window is always open.
-    ShowCountdownWindow(LaunchSchedule, services);
+    auto *box = static_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule, services));
+    if (pending)
+        box->keepPending(std::move(*pending));
     close();
+}
+
+void RNBLMAIN::tellNotSaved()
+{
+    forms::messageBox(this,
+                      QStringLiteral("起動ﾃﾞｰﾀを保存できませんでした。\n"
+                                     "次回の起動時には、この設定は残りません。"),
+                      forms::OkExclamation);
 }
 
 void RNBLMAIN::MNUKIDO_Click()

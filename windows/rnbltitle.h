@@ -6,7 +6,9 @@
 #include "schedule/launch.h"
 #include "schedule/services.h"
 
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTimer;
@@ -51,3 +53,16 @@ private:
 
 // Creates the title afresh on the schedule, runs its load, and shows it.
 QWidget *ShowSplashWindow(LaunchScheduleRecord &schedule, const Services &services);
+
+// Whether RUNBELL was started by its login entry (`runbell --resume`, the one
+// command line it reads).
+bool StartedToResume(const QStringList &arguments);
+
+// The program's first step (rnbltitle_pending.cpp). A launch left pending
+// by an earlier run comes first: one whose moment has passed is asked about,
+// one still ahead gets its countdown back (only when `resumed`: a plain
+// start shows the splash and leaves it to another copy). Other pending
+// launches go to another copy of RUNBELL, which `startAnotherCopy` starts.
+// Otherwise the splash, or with `resumed` nothing: false, no window is open.
+bool StartProgram(LaunchScheduleRecord &schedule, const Services &services, bool resumed,
+                  const std::function<void()> &startAnotherCopy);

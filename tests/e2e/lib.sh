@@ -79,8 +79,9 @@ e2e_start_window_manager() {
 e2e_private_home() {
     export XDG_CONFIG_HOME="$E2E_ROOT/config"
     export XDG_RUNTIME_DIR="$E2E_ROOT/runtime"
+    export XDG_STATE_HOME="$E2E_ROOT/state"
     export HOME="$E2E_ROOT/home"
-    mkdir -p "$XDG_CONFIG_HOME/RUNBELL" "$XDG_RUNTIME_DIR" "$HOME"
+    mkdir -p "$XDG_CONFIG_HOME/RUNBELL" "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
     # No desktop bus unless a test starts one: not the user's own desktop.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/no-bus
@@ -172,7 +173,7 @@ e2e_start_sway() {
         command -v setpriv >/dev/null || skip "running as root, and setpriv is missing"
         E2E_AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
         chmod 755 "$E2E_ROOT"
-        chown -R nobody:nogroup "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$HOME"
+        chown -R nobody:nogroup "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$HOME"
         export HOME
     fi
     local log="$E2E_ROOT/sway.log" config="$E2E_ROOT/sway.config" i pid socket

@@ -141,6 +141,9 @@ wait "$RUNBELL_PID" 2>/dev/null
 wait_inhibited 4 false || fail "still inhibited after RUNBELL was killed"
 [ "$(inhibited 8)" = false ] || fail "idle inhibited after RUNBELL was killed"
 note "given back at ｷｬﾝｾﾙ, after the launch and with a killed RUNBELL"
+# The killed copy's countdown would come back with the next start
+# (test_comeback.sh); the rounds below count down afresh.
+rm -rf "$XDG_STATE_HOME/RUNBELL" "$XDG_CONFIG_HOME/autostart"
 
 # A session manager that takes every call and never answers.
 start_bus DBUS_SESSION_BUS_ADDRESS

@@ -11,6 +11,7 @@
 #include "schedule/clock.h"
 #include "schedule/launch.h"
 #include "schedule/shell.h"
+#include "support/launchrecords.h"
 #include "support/manualclock.h"
 #include "support/schedules.h"
 #include "windows/rnblbox.h"
@@ -30,21 +31,6 @@ const QByteArray RecorderScript = "#!/bin/sh\n"
                                   "mv \"$record.part\" \"$record\"\n";
 
 using testenv::writeFile;
-
-std::optional<QStringList> readRecord(const QString &path)
-{
-    if (!QTest::qWaitFor([&] { return QFile::exists(path); }, 5000))
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QList<QByteArray> parts = file.readAll().split('\0');
-    parts.removeLast();
-    QStringList fields;
-    for (const QByteArray &part : parts)
-        fields << QString::fromUtf8(part);
-    return fields;
-}
 
 }  // namespace
 
@@ -140,7 +126,7 @@ private slots:
         schedule.kidopt = options;
         IssueLaunch(PrepareLaunch(schedule), 0);
 
-        const std::optional<QStringList> fields = readRecord(record());
+        const std::optional<QStringList> fields = ReadRecord(record());
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->value(0), program);
         QCOMPARE(fields->mid(1), arguments);

@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(claimhost::CreateExclusive(path, "second"), claimhost::CreateResult::Exists);
         QCOMPARE(claimhost::ReadClaim(path, 64), std::optional<QByteArray>("first"));
         // Nothing of the second attempt is left behind.
-        QCOMPARE(claimhost::FilesStartingWith(folder, QStringLiteral("runbell-claim-"), 10),
+        QCOMPARE(claimhost::FilesStartingWith(folder, QStringLiteral("runbell-claim-"), 100),
                  QStringList{QStringLiteral("runbell-claim-test")});
         // Too long to be a claim, or a folder: read as nothing that stands.
         QCOMPARE(claimhost::ReadClaim(path, 3), std::optional<QByteArray>(QByteArray()));

@@ -6,6 +6,7 @@
 
 #include "testmain.h"
 
+#include "support/launchrecords.h"
 #include "support/stuckwatch.h"
 
 #include <QAbstractEventDispatcher>
@@ -51,21 +52,6 @@ const QByteArray RecorderScript =
     "record=\"$(dirname \"$0\")/$RUNBELL_TEST_RECORD\"\n"
     "printf '%s\\0' \"$(pwd -P)\" \"$RUNBELL_TEST_MARK\" \"$@\" > \"$record.part\"\n"
     "mv \"$record.part\" \"$record\"\n";
-
-std::optional<QStringList> readRecord(const QString &path, int timeoutMs = 5000)
-{
-    if (!QTest::qWaitFor([&] { return QFile::exists(path); }, timeoutMs))
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QList<QByteArray> parts = file.readAll().split('\0');
-    parts.removeLast();  // after the last separator
-    QStringList fields;
-    for (const QByteArray &part : parts)
-        fields << QString::fromUtf8(part);
-    return fields;
-}
 
 // Processes whose parent is this test and that have ended but were never
 // reaped: a started program must not linger like that.
@@ -313,12 +299,7 @@ class ShellTest : public QObject
     }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<QString>("starter");
-        QTest::newRow("started at the launch") << QString();
-        QTest::newRow("made ready ahead") << QStringLiteral(RUNBELL_STARTER);
-    }
+    void initTestCase_data() { AddStarterRows(QStringLiteral(RUNBELL_STARTER)); }
 
     void initTestCase()
     {
@@ -485,7 +466,7 @@ private slots:
             QFile::remove(testenv::home().path() + QLatin1String(name));
 
         QVERIFY(startedQuietly(shellOpen(script, options, 7)));
-        const std::optional<QStringList> fields = readRecord(record);
+        const std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), arguments);
         QCOMPARE(fields->at(0), QDir::current().canonicalPath());
@@ -501,7 +482,7 @@ private slots:
         const QString document = dir + QStringLiteral("/メモ 実行可.txt");
         QVERIFY(writeFile(document, "touch pwned\n", true));
         QVERIFY(startedQuietly(shellOpen(document, QStringLiteral("-x"), 0)));
-        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
@@ -516,7 +497,7 @@ private slots:
         schedule.kidFILE = lingering;
         schedule.kidopt = QStringLiteral("--at '10:30' 予定");
         QVERIFY(startedQuietly(IssueLaunch(PrepareLaunch(schedule), 0)));
-        const std::optional<QStringList> fields = readRecord(record);
+        const std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"--at", "10:30", "予定"}));
         // It ends two seconds after recording; by then it has been reaped.
@@ -532,7 +513,7 @@ private slots:
         schedule.kidFILE = script;
         schedule.kidopt = QStringLiteral("planned 'two words'");
         QVERIFY(startedQuietly(IssueLaunch(PrepareLaunch(schedule, starterOfThisRun()), 0)));
-        std::optional<QStringList> fields = readRecord(record);
+        std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "the planned program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
 
@@ -548,7 +529,7 @@ private slots:
         launch.prepare(mark);
         schedule.kidopt = planned;
         QVERIFY(startedQuietly(launch.fire(mark, 0)));
-        fields = readRecord(record);
+        fields = ReadRecord(record);
         QVERIFY2(fields, "the program did not run");
         QCOMPARE(fields->mid(2), (QStringList{"planned", "two words"}));
     }
@@ -582,7 +563,7 @@ private slots:
 
         QVERIFY(startedQuietly(IssueLaunch(plan, 0)));
         const std::optional<QStringList> fields =
-            readRecord(launcher ? recordIn(folder) : viewerRecord, 10000);
+            ReadRecord(launcher ? recordIn(folder) : viewerRecord, 10000);
         QVERIFY2(fields, "the planned application did not run");
         QCOMPARE(fields->mid(2), launcher ? QStringList{"planned"} : QStringList{schedule.kidFILE});
     }
@@ -651,7 +632,7 @@ private slots:
         QVERIFY(writeFile(document, content, executable));
 
         QVERIFY(startedQuietly(shellOpen(document, QStringLiteral("-a ignored"), 0)));
-        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the associated application did not run");
         QCOMPARE(fields->mid(2), QStringList{document});  // the option text is not applied
         QVERIFY(!QFile::exists(testenv::home().path() + QStringLiteral("/pwned")));
@@ -943,7 +924,7 @@ private slots:
             true));
 
         QVERIFY(startedQuietly(shellOpen(launcher, options, 0)));
-        const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+        const std::optional<QStringList> fields = ReadRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), arguments);
     }
@@ -983,7 +964,7 @@ private slots:
         QCOMPARE(answer.started, started);
         if (started) {
             QCOMPARE(answer.message, QString());
-            const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+            const std::optional<QStringList> fields = ReadRecord(recordIn(folder), 10000);
             QVERIFY2(fields, "the wrapper's program did not run");
             QCOMPARE(fields->mid(2), QStringList{QStringLiteral("--x")});
         } else {
@@ -1008,7 +989,7 @@ private slots:
                           true));
 
         QVERIFY(startedQuietly(shellOpen(launcher, QString(), 0)));
-        const std::optional<QStringList> fields = readRecord(recordIn(folder), 10000);
+        const std::optional<QStringList> fields = ReadRecord(recordIn(folder), 10000);
         QVERIFY2(fields, "the launcher's application did not run");
         QCOMPARE(fields->mid(2), (QStringList{launcher, "Launcher", "--icon", "runbell test", "100%"}));
     }
@@ -1022,7 +1003,7 @@ private slots:
         QVERIFY(writeFile(launcher, launcherEntry("\"" + QFile::encodeName(folder) + "/recorder\"")));
 
         QVERIFY(startedQuietly(shellOpen(launcher, QStringLiteral("-a"), 0)));
-        const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+        const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
         QVERIFY2(fields, "the document's application did not run");
         QCOMPARE(fields->mid(2), QStringList{launcher});
         QVERIFY(!QFile::exists(recordIn(folder)));
@@ -1053,10 +1034,10 @@ private slots:
 
         QVERIFY(startedQuietly(shellOpen(folder + QStringLiteral("/link/../") + name, QString(), 0)));
         if (program) {
-            QVERIFY2(readRecord(recordIn(folder + QStringLiteral("/real"))), "the kernel's file did not run");
+            QVERIFY2(ReadRecord(recordIn(folder + QStringLiteral("/real"))), "the kernel's file did not run");
             QVERIFY(!QFile::exists(recordIn(folder)));
         } else {
-            const std::optional<QStringList> fields = readRecord(viewerRecord, 10000);
+            const std::optional<QStringList> fields = ReadRecord(viewerRecord, 10000);
             QVERIFY2(fields, "the document's application did not run");
             QCOMPARE(fields->mid(2), QStringList{folder + QStringLiteral("/real/") + name});
         }
@@ -1090,7 +1071,7 @@ private slots:
         const LaunchResult result = shellOpen(shown, QString(), 0);
         QCOMPARE(result.started, exact);
         if (exact) {
-            QVERIFY(readRecord(recordIn(folder)));
+            QVERIFY(ReadRecord(recordIn(folder)));
             return;
         }
         QVERIFY(result.message.endsWith(
@@ -1132,7 +1113,7 @@ private slots:
         QCOMPARE(::kill(waiting.first(), SIGKILL), 0);
         QVERIFY(QTest::qWaitFor([&] { return startersOf(script).isEmpty(); }, 5000));
         QVERIFY(startedQuietly(OpenPlanned(*plan, 0)));
-        const std::optional<QStringList> fields = readRecord(record);
+        const std::optional<QStringList> fields = ReadRecord(record);
         QVERIFY2(fields, "nothing ran");
         QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
     }
@@ -1210,7 +1191,7 @@ private slots:
         QVERIFY2(!rescued, "the launch waited for the stopped starter");
         if (!dropped) {
             QVERIFY(startedQuietly(result));
-            const std::optional<QStringList> fields = readRecord(record);
+            const std::optional<QStringList> fields = ReadRecord(record);
             QVERIFY2(fields, "nothing ran");
             QCOMPARE(fields->mid(2), QStringList{QStringLiteral("-a")});
         }
@@ -1302,7 +1283,7 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("opened\n"));
-        const std::optional<QStringList> fields = readRecord(record, 10000);
+        const std::optional<QStringList> fields = ReadRecord(record, 10000);
         QVERIFY2(fields, "nothing ran");
         QCOMPARE(fields->at(0), QStringLiteral("/dev/null /dev/null /dev/null"));
         // Signals 32 and 33 are the C library's own: it cannot set them from

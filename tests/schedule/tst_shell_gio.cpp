@@ -22,6 +22,7 @@
 
 #include "schedule/host/openplan.h"
 #include "schedule/host/startwatch.h"
+#include "support/launchrecords.h"
 
 namespace {
 
@@ -69,20 +70,10 @@ struct Recording {
 
 std::optional<Recording> readRecord(const QString &path)
 {
-    if (!QTest::qWaitFor([&] { return QFile::exists(path); }, 10000))
+    const std::optional<QStringList> fields = ReadRecord(path, 10000);
+    if (!fields || fields->size() < 4)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QList<QByteArray> parts = file.readAll().split('\0');
-    parts.removeLast();
-    if (parts.size() < 4)
-        return std::nullopt;
-    Recording r{
-        true, QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]), QString::fromUtf8(parts[2]), {}};
-    for (const QByteArray &part : parts.mid(3))
-        r.argv << QString::fromUtf8(part);
-    return r;
+    return Recording{true, fields->at(0), fields->at(1), fields->at(2), fields->mid(3)};
 }
 
 QString describe(const Recording &r)
@@ -205,12 +196,7 @@ class ShellGioTest : public QObject
     }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<QString>("starter");
-        QTest::newRow("started at the launch") << QString();
-        QTest::newRow("made ready ahead") << QStringLiteral(RUNBELL_STARTER);
-    }
+    void initTestCase_data() { AddStarterRows(QStringLiteral(RUNBELL_STARTER)); }
 
     void initTestCase()
     {

@@ -7,6 +7,7 @@
 #include "schedule/datetime.h"
 #include "schedule/launch.h"
 #include "schedule/texts.h"
+#include "startupcases.h"
 #include "store/startup.h"
 #include "store/storefile.h"
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-const char ChildFlag[] = "--load-and-print";
+using namespace startupcases;
+
 // A copy of the program loads and saves in well under a second; a hang is
 // told at once.
 constexpr int ChildWaitMs = 10000;
@@ -25,31 +27,6 @@ constexpr int ChildWaitMs = 10000;
 // A "@Variant" list that claims a billion items: decoded, it asks for 54 GB.
 const QByteArray HugeVariant =
     "@Variant(\\0\\0\\0\\te=\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\x31)";
-
-// The record in a form that survives a pipe unchanged: hex UTF-8 texts and
-// the two values to seventeen digits.
-QByteArray Printed(const LaunchScheduleRecord &r, qint16 flag)
-{
-    return QByteArray::number(flag) + ' ' + QByteArray::number(r.kiddate, 'g', 17) + ' '
-        + QByteArray::number(r.kidtime, 'g', 17) + ' ' + r.kidopt.toUtf8().toHex() + '.' + ' '
-        + r.kidcal.toUtf8().toHex() + '.' + ' ' + r.kidFILE.toUtf8().toHex() + '.';
-}
-
-// Another copy of the program: loads, prints, and saves what it loaded.
-int RunChild()
-{
-    const StoredSchedule loaded = LoadStartUp(ReadingOf(QDateTime::currentDateTime()));
-    const bool saved = SaveStartUp(loaded.schedule);
-    QFile out;
-    out.open(stdout, QIODevice::WriteOnly);
-    out.write(Printed(loaded.schedule, loaded.flag) + (saved ? " saved" : " unsaved") + '\n');
-    return 0;
-}
-
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "RUNBELL", "RUNBELL");
-}
 
 void WriteFile(const QByteArray &content)
 {
@@ -73,14 +50,8 @@ bool GroupExists()
 // A valid group with one key replaced by `value`.
 void StoreWith(const QString &key, const QString &value)
 {
-    QSettings store = Store();
-    store.beginGroup("StartUp");
-    store.setValue("kiddate", "1999/04/20");
-    store.setValue("kidtime", "10:30:00");
-    store.setValue("kidopt", "/opt");
-    store.setValue("kidcal", "1");
-    store.setValue("kidFILE", "/bin/true");
-    store.setValue(key, value);
+    StoreValidGroup("/bin/true");
+    Store().setValue("StartUp/" + key, value);
 }
 
 }  // namespace
@@ -89,16 +60,11 @@ class StartUpTest : public QObject
 {
     Q_OBJECT
 
-    const QDateTime now{QDate(1999, 4, 14), QTime(8, 5, 9)};
+    const QDateTime now = LoadMoment();
     LaunchScheduleRecord record;  // what the last load gave, or what the next save writes
 
     // Loads into `record` and gives the flag.
-    qint16 Load()
-    {
-        const StoredSchedule loaded = LoadStartUp(ReadingOf(now));
-        record = loaded.schedule;
-        return loaded.flag;
-    }
+    qint16 Load() { return LoadInto(record, now); }
 
 private slots:
     void init()
@@ -148,16 +114,9 @@ private slots:
 
     void roundTrip_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "";
-        QTest::newRow("spaces around") << "  a b  ";
-        QTest::newRow("commas") << "a, b,c";
-        QTest::newRow("quotes") << "\"a\" 'b' \"";
-        QTest::newRow("backslashes") << "C:\\Program Files\\x.exe \\\\ \\";
-        QTest::newRow("at sign first") << "@Variant(x)";
+        AddRoundTripRows();
         QTest::newRow("comment and equals") << "x;y=z #w";
         QTest::newRow("japanese") << "/home/ユーザー/表 ソフト.exe";
-        QTest::newRow("line break and tab") << "a\nb\r\n\tc";
         QTest::newRow("brackets") << "[StartUp]";
         // Written as "@String(...)", which must read as text.
         QTest::newRow("NUL") << QString::fromUtf8("a\0b", 3);
@@ -165,29 +124,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(QString, text);
-        const LaunchScheduleRecord saved{DateOf(QDate(100, 1, 1)), TimeOfDay(23, 59, 59), text, "1",
-                                         text + QStringLiteral("/f")};
-        record = saved;
-        QVERIFY(SaveStartUp(record));
-
-        // Same process, a new reading of the store.
-        record = {};
-        QCOMPARE(Load(), qint16(0));
-        QCOMPARE(Printed(record, 0), Printed(saved, 0));
-
-        // Another process loads it, prints it and saves it again.
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {ChildFlag});
-        QVERIFY(child.waitForFinished(ChildWaitMs));
-        QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(saved, 0) + " saved");
-
-        // What the other process wrote reads back here.
-        record = {};
-        QCOMPARE(Load(), qint16(0));
-        QCOMPARE(record.kidopt, text);
-        QCOMPARE(record.kidFILE, text + QStringLiteral("/f"));
-        QVERIFY(record.kiddate == saved.kiddate && record.kidtime == saved.kidtime);
+        RoundTrip(text, text + QStringLiteral("/f"), {ChildFlag}, ChildWaitMs);
     }
 
     void lastSaveWins()

@@ -13,6 +13,7 @@
 #include "schedule/datetime.h"
 #include "schedule/launch.h"
 #include "schedule/texts.h"
+#include "startupcases.h"
 #include "store/startup.h"
 
 #include <QProcess>
@@ -24,7 +25,8 @@
 
 namespace {
 
-const char ChildFlag[] = "--load-and-print";
+using namespace startupcases;
+
 constexpr int ChildWaitMs = 20000;
 const wchar_t Group[] = L"Software\\RUNBELL\\RUNBELL\\StartUp";
 
@@ -43,28 +45,6 @@ bool UseOwnRegistry(const QString &root)
     const bool overridden = RegOverridePredefKey(HKEY_CURRENT_USER, own) == ERROR_SUCCESS;
     RegCloseKey(own);
     return overridden;
-}
-
-QByteArray Printed(const LaunchScheduleRecord &r, qint16 flag)
-{
-    return QByteArray::number(flag) + ' ' + QByteArray::number(r.kiddate, 'g', 17) + ' '
-        + QByteArray::number(r.kidtime, 'g', 17) + ' ' + r.kidopt.toUtf8().toHex() + '.' + ' '
-        + r.kidcal.toUtf8().toHex() + '.' + ' ' + r.kidFILE.toUtf8().toHex() + '.';
-}
-
-int RunChild()
-{
-    const StoredSchedule loaded = LoadStartUp(ReadingOf(QDateTime::currentDateTime()));
-    const bool saved = SaveStartUp(loaded.schedule);
-    QFile out;
-    out.open(stdout, QIODevice::WriteOnly);
-    out.write(Printed(loaded.schedule, loaded.flag) + (saved ? " saved" : " unsaved") + '\n');
-    return 0;
-}
-
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "RUNBELL", "RUNBELL");
 }
 
 bool KeyExists(const wchar_t *path)
@@ -120,13 +100,7 @@ void SetAccess(const wchar_t *rules)
 // A valid group with one value then replaced by hand.
 void StoreValid()
 {
-    QSettings store = Store();
-    store.beginGroup("StartUp");
-    store.setValue("kiddate", "1999/04/20");
-    store.setValue("kidtime", "10:30:00");
-    store.setValue("kidopt", "/opt");
-    store.setValue("kidcal", "1");
-    store.setValue("kidFILE", "C:\\tools\\tool.exe");
+    StoreValidGroup("C:\\tools\\tool.exe");
 }
 
 }  // namespace
@@ -135,15 +109,11 @@ class StartUpWindowsTest : public QObject
 {
     Q_OBJECT
 
-    const QDateTime now{QDate(1999, 4, 14), QTime(8, 5, 9)};
-    LaunchScheduleRecord record;
+    const QDateTime now = LoadMoment();
+    LaunchScheduleRecord record;  // what the last load gave, or what the next save writes
 
-    qint16 Load()
-    {
-        const StoredSchedule loaded = LoadStartUp(ReadingOf(now));
-        record = loaded.schedule;
-        return loaded.flag;
-    }
+    // Loads into `record` and gives the flag.
+    qint16 Load() { return LoadInto(record, now); }
 
 private slots:
     void init()
@@ -180,38 +150,15 @@ private slots:
 
     void roundTrip_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "";
-        QTest::newRow("spaces around") << "  a b  ";
-        QTest::newRow("quotes") << "\"a\" 'b' \"";
-        QTest::newRow("backslashes") << "C:\\Program Files\\x.exe \\\\ \\";
-        QTest::newRow("at sign first") << "@Variant(x)";
-        QTest::newRow("comma list") << "a, b,c";
+        AddRoundTripRows();
         QTest::newRow("japanese") << "C:\\ユーザー\\表 ソフト.exe";
         QTest::newRow("outside the code page") << "C:\\Ωü ñ\\😀 한국어.exe";
-        QTest::newRow("line break and tab") << "a\nb\r\n\tc";
     }
     void roundTrip()
     {
         QFETCH(QString, text);
-        const LaunchScheduleRecord saved{DateOf(QDate(100, 1, 1)), TimeOfDay(23, 59, 59), text, "1",
-                                         text + QStringLiteral("\\f")};
-        record = saved;
-        QVERIFY(SaveStartUp(record));
-        record = {};
-        QCOMPARE(Load(), qint16(0));
-        QCOMPARE(Printed(record, 0), Printed(saved, 0));
-
-        // Another process loads it, prints it and saves it again.
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {ChildFlag, qEnvironmentVariable("RUNBELL_TEST_KEY")});
-        QVERIFY(child.waitForFinished(ChildWaitMs));
-        QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(child.readAllStandardOutput().trimmed(), Printed(saved, 0) + " saved");
-        record = {};
-        QCOMPARE(Load(), qint16(0));
-        QCOMPARE(record.kidopt, text);
+        RoundTrip(text, text + QStringLiteral("\\f"), {ChildFlag, qEnvironmentVariable("RUNBELL_TEST_KEY")},
+                  ChildWaitMs);
     }
 
     // Each value is one QSettings would read as good text: only its type

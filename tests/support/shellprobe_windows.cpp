@@ -8,18 +8,7 @@
 #include <shellapi.h>
 #include <string>
 
-namespace {
-
-std::string utf8(const wchar_t *text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string result(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    return result;
-}
-
-}  // namespace
+#include "support/utf8_windows.h"
 
 int main()
 {
@@ -29,11 +18,11 @@ int main()
         return 2;
     std::wstring out(self, length);
     out += L".txt";
-    std::string text = utf8(GetCommandLineW()) + "\n";
+    std::string text = Utf8(GetCommandLineW()) + "\n";
     int count = 0;
     wchar_t **arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 1; arguments && i < count; ++i)
-        text += utf8(arguments[i]) + "\n";
+        text += Utf8(arguments[i]) + "\n";
     // Written whole under another name first: the test waits for the name.
     const std::wstring partial = out + L".part";
     const HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

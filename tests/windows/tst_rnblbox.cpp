@@ -19,6 +19,7 @@
 #include "store/startup.h"
 #include "support/fakeshell.h"
 #include "support/manualclock.h"
+#include "support/runclock.h"
 #include "support/schedules.h"
 #include "windows/rnblbox.h"
 
@@ -130,19 +131,7 @@ class TestRnblbox : public QObject
     // Capped, so that a timer that never moves on fails at once.
     int runClockTo(const QDateTime &to)
     {
-        int ticks = 0;
-        int rounds = 0;
-        for (QDateTime next = manualClock.nextDueTick(); next.isValid() && next <= to;
-             next = manualClock.nextDueTick()) {
-            if (++rounds > 100000) {
-                QTest::qFail("the ticks do not move on", __FILE__, __LINE__);
-                break;
-            }
-            clock = next;
-            ticks += manualClock.deliverDueTicks();
-        }
-        clock = to;
-        return ticks + manualClock.deliverDueTicks();
+        return RunClockTo(manualClock, clock, to) + manualClock.deliverDueTicks();
     }
 
     QLabel *label(QWidget *w, const char *name) { return w->findChild<QLabel *>(QString::fromLatin1(name)); }

@@ -15,6 +15,7 @@
 #include "support/dbusmocks.h"
 #include "support/fakeshell.h"
 #include "support/manualclock.h"
+#include "support/runclock.h"
 #include "support/schedules.h"
 #include "support/wakealarms.h"
 #include "windows/rnblbox.h"
@@ -52,15 +53,7 @@ class TestRnblboxDesktop : public QObject
         box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule, services));
         QVERIFY(QTest::qWaitForWindowExposed(box));
     }
-    void runClockTo(const QDateTime &to)
-    {
-        for (QDateTime next = manualClock.nextDueTick(); next.isValid() && next <= to;
-             next = manualClock.nextDueTick()) {
-            clock = next;
-            manualClock.deliverDueTicks();
-        }
-        clock = to;
-    }
+    void runClockTo(const QDateTime &to) { RunClockTo(manualClock, clock, to); }
     // The seconds from the real present to the wake the countdown asks for.
     qint64 secondsToWake() const { return QDateTime::currentDateTime().secsTo(launchMoment.addSecs(-60)); }
 

@@ -12,6 +12,7 @@
 #include "schedule/shell.h"
 #include "support/fakeshell.h"
 #include "support/manualclock.h"
+#include "support/runclock.h"
 #include "support/schedules.h"
 #include "windows/rnblbox.h"
 
@@ -57,15 +58,7 @@ class TestRnblboxInhibitor : public QObject
         box = qobject_cast<RNBLBOX *>(ShowCountdownWindow(LaunchSchedule, services));
         QVERIFY(QTest::qWaitForWindowExposed(box));
     }
-    void runClockTo(const QDateTime &to)
-    {
-        for (QDateTime next = manualClock.nextDueTick(); next.isValid() && next <= to;
-             next = manualClock.nextDueTick()) {
-            clock = next;
-            manualClock.deliverDueTicks();
-        }
-        clock = to;
-    }
+    void runClockTo(const QDateTime &to) { RunClockTo(manualClock, clock, to); }
 
 private slots:
     void initTestCase()

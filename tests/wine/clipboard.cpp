@@ -9,6 +9,8 @@
 #include <string>
 #include <windows.h>
 
+#include "support/utf8_windows.h"
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc != 2)
@@ -25,11 +27,7 @@ int wmain(int argc, wchar_t **argv)
     std::string text;
     if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto *wide = static_cast<const wchar_t *>(GlobalLock(data))) {
-            const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-            if (size > 1) {
-                text.resize(size - 1);
-                WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-            }
+            text = Utf8(wide);
             GlobalUnlock(data);
         }
     }

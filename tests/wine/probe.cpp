@@ -19,16 +19,9 @@
 #include <string>
 #include <windows.h>
 
-namespace {
+#include "support/utf8_windows.h"
 
-std::string utf8(const wchar_t *text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
+namespace {
 
 std::wstring ownFolder()
 {
@@ -49,9 +42,9 @@ int wmain(int argc, wchar_t **argv)
 
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%llu.%07llu", unixTicks / 10000000, unixTicks % 10000000);
-    std::string record = "started " + std::string(stamp) + "\ncommand " + utf8(GetCommandLineW()) + "\n";
+    std::string record = "started " + std::string(stamp) + "\ncommand " + Utf8(GetCommandLineW()) + "\n";
     for (int i = 1; i < argc; ++i)
-        record += "arg " + utf8(argv[i]) + "\n";
+        record += "arg " + Utf8(argv[i]) + "\n";
 
     // Written under a scratch name and renamed, so a reader never sees half
     // a record.
