@@ -61,7 +61,13 @@ for pid in "$first" "$second"; do
     [ "$status" -eq 0 ] || fail "a copy exited with status $status"
 done
 runs=$(wine_wait_runs "$probe_dir" 5)
-[ "$runs" -eq 1 ] || fail "the program started $runs times"
+if [ "$runs" -ne 1 ]; then
+    # Each start's record (its moment and command line), and what the copies
+    # said, so that a second start can be told from the first.
+    for f in "$probe_dir"/runs/*.txt; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    tail -n 40 "$E2E_ROOT/runbell.log" 2>/dev/null
+    fail "the program started $runs times"
+fi
 record=$(wine_record "$probe_dir")
 
 # What the user typed arrives whole after the program's own name.
