@@ -151,9 +151,18 @@ bool ClaimIsFresh(const QByteArray &contents, const ClaimStamp &now)
 
 bool ClaimIsOfMoment(const QByteArray &contents, const ClaimStamp &moment, const ClaimStamp &now)
 {
-    if (!ClaimIsFresh(contents, now) || moment.bootId != now.bootId)
+    const std::optional<ClaimStamp> written = ParseContents(contents);
+    if (!written || now.bootId.isEmpty() || now.sinceBootMs < 0 || written->bootId != now.bootId
+        || moment.bootId != now.bootId)
         return false;
-    const qint64 apart = ParseContents(contents)->sinceBootMs - moment.sinceBootMs;
+    // The claim holds the moment as the other copy read it off its own two
+    // clocks, which may put it a few ms past this copy's clock when both
+    // reach the mark together (a coarse tick count, as on Windows): within
+    // the margin of one moment that is still a claim that stands.
+    const qint64 age = now.sinceBootMs - written->sinceBootMs;
+    if (age < -ClaimSameMomentMs || age > ClaimFreshMs)
+        return false;
+    const qint64 apart = written->sinceBootMs - moment.sinceBootMs;
     return apart >= -ClaimSameMomentMs && apart <= ClaimSameMomentMs;
 }
 

@@ -105,6 +105,13 @@ private slots:
         QTest::newRow("same moment") << qint64(490000) << qint64(490000) << QByteArray("boot-a") << true;
         QTest::newRow("same moment, clocks read apart")
             << qint64(490000) << qint64(491500) << QByteArray("boot-a") << true;
+        // Both copies at the mark together: the other's reading of the moment
+        // lies a few ms past this copy's clock (a tick count updated every
+        // 16 ms), and its claim still stops this launch.
+        QTest::newRow("same moment, the other's reading just past this clock")
+            << qint64(500012) << qint64(500000) << QByteArray("boot-a") << true;
+        QTest::newRow("claimed for a moment still seconds ahead")
+            << qint64(503000) << qint64(503000) << QByteArray("boot-a") << false;
         QTest::newRow("clock set back 25 s, reached again")
             << qint64(475000) << qint64(500000) << QByteArray("boot-a") << false;
         QTest::newRow("clock set back 3 s")
