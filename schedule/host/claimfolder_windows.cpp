@@ -45,7 +45,10 @@ QString RuntimeFolder()
     if (local.isEmpty() || !QFileInfo(local).isDir())
         return QString();
     const QString folder = local + QStringLiteral("/RUNBELL/claims");
-    if (!QDir().mkpath(folder))
+    // Copies reaching the mark together make it at the same moment, and the
+    // one that loses the race may be told it failed: what counts is that it
+    // is there (without it that copy would launch unclaimed).
+    if (!QDir().mkpath(folder) && !QFileInfo(folder).isDir())
         return QString();
     return folder;
 }
