@@ -41,7 +41,7 @@ constexpr int FolderLockRetryMs = 5;
 
 // The freedesktop base-directory rule: an absolute $VARIABLE, else
 // $HOME/fallback; a relative value names no usable folder and is ignored, as
-// the specification of the variables asks. Nothing without an absolute HOME.
+// the XDG Base Directory rules ask. Nothing without an absolute HOME.
 QString BaseFolder(const char *variable, const QString &fallback)
 {
     const QString named = QFile::decodeName(qgetenv(variable));

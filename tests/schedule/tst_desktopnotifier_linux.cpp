@@ -61,7 +61,7 @@ private slots:
         const QVariantMap hints = qdbus_cast<QVariantMap>(args[6]);
         QCOMPARE(hints.keys(), (QStringList{"desktop-entry", "urgency"}));
         QCOMPARE(hints[QStringLiteral("desktop-entry")].toString(), QStringLiteral("runbell"));
-        // A byte, as the specification of the hint has it: servers ignore
+        // A byte, as the notification protocol defines the hint: servers ignore
         // another type, and the notification would expire.
         QCOMPARE(hints[QStringLiteral("urgency")].metaType(), QMetaType::fromType<uchar>());
         QCOMPARE(hints[QStringLiteral("urgency")].value<uchar>(), uchar(2));
