@@ -5,10 +5,12 @@
 
 #include "schedule/datetime.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QTime>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,7 +31,19 @@ std::optional<QString> textOf(const QJsonObject &object, const QString &key)
     return value.toString();
 }
 
+QDateTime MomentOf(const LaunchScheduleRecord &schedule)
+{
+    return QDateTime(CalendarDateOf(schedule.kiddate), QTime(0, 0).addSecs(SecondsOf(schedule.kidtime)));
+}
+
 }  // namespace
+
+void SortByMoment(std::vector<PendingRecord> &records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const PendingRecord &a, const PendingRecord &b) {
+        return MomentOf(a.launch().schedule) < MomentOf(b.launch().schedule);
+    });
+}
 
 PendingRecord::PendingRecord(PendingLaunch launch, QString id, qintptr hold)
     : content(std::move(launch)), name(std::move(id)), hold(hold)

@@ -92,5 +92,9 @@ inline QString ResumeArgument()
 QByteArray RecordText(const PendingLaunch &launch);
 std::optional<PendingLaunch> LaunchOfRecord(const QByteArray &text);
 
+// The records in the order of their launch moments, earliest first
+// (pendinglaunch.cpp).
+void SortByMoment(std::vector<PendingRecord> &records);
+
 // The platform's own: lets a hold go (pendinglaunch_posix.cpp or _windows).
 void ReleasePendingHold(qintptr hold);

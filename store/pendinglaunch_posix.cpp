@@ -333,11 +333,6 @@ void RemoveIfLeft(const Folder &folder, const QString &name)
     ::unlinkat(folder.fd, file.constData(), 0);
 }
 
-QDateTime MomentOf(const LaunchScheduleRecord &schedule)
-{
-    return QDateTime(CalendarDateOf(schedule.kiddate), QTime(0, 0).addSecs(SecondsOf(schedule.kidtime)));
-}
-
 }  // namespace
 
 QString PendingFolder()
@@ -411,9 +406,7 @@ std::vector<PendingRecord> TakeOrphanedLaunches()
         WriteEntry();
     else
         RemoveEntry();
-    std::stable_sort(taken.begin(), taken.end(), [](const PendingRecord &a, const PendingRecord &b) {
-        return MomentOf(a.launch().schedule) < MomentOf(b.launch().schedule);
-    });
+    SortByMoment(taken);
     return taken;
 }
 

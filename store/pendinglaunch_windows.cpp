@@ -135,11 +135,6 @@ void Remove(const QString &id)
     Flush();
 }
 
-QDateTime MomentOf(const LaunchScheduleRecord &schedule)
-{
-    return QDateTime(CalendarDateOf(schedule.kiddate), QTime(0, 0).addSecs(SecondsOf(schedule.kidtime)));
-}
-
 }  // namespace
 
 QString PendingFolder()
@@ -217,9 +212,7 @@ std::vector<PendingRecord> TakeOrphanedLaunches()
         WriteEntry();
     else
         RemoveEntry();
-    std::stable_sort(taken.begin(), taken.end(), [](const PendingRecord &a, const PendingRecord &b) {
-        return MomentOf(a.launch().schedule) < MomentOf(b.launch().schedule);
-    });
+    SortByMoment(taken);
     return taken;
 }
 
