@@ -83,7 +83,9 @@ private slots:
         took.start();
         MakeDesktopNotifier()->post(
             QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。"));
-        QVERIFY(took.elapsed() < 100);
+        // Well short of the service's 2 s answer, however busy the machine:
+        // a post that waited for it would take that long.
+        QVERIFY(took.elapsed() < 1500);
         QTRY_COMPARE_WITH_TIMEOUT(daemon.methods(), (QStringList{"GetCapabilities", "Notify"}), 10000);
         QVERIFY(took.elapsed() >= 2000);
     }
@@ -96,7 +98,9 @@ private slots:
         QElapsedTimer took;
         took.start();
         notifier->post(QStringLiteral("「backup.sh」を開けません。\nファイルが見つかりません。"));
-        QVERIFY(took.elapsed() < 100);
+        // Not held up by a bus that looks for a service to start (a wait of
+        // many seconds), however busy the machine.
+        QVERIFY(took.elapsed() < 1500);
         QTest::qWait(300);
         std::unique_ptr<DBusMock> late = startNotificationDaemon();
         QVERIFY(late);
