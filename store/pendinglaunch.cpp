@@ -91,7 +91,9 @@ QByteArray RecordText(const PendingLaunch &launch)
     object.insert(QStringLiteral("date"), CalendarDateOf(schedule.kiddate).toString(DateForm));
     object.insert(QStringLiteral("time"),
                   QTime(0, 0).addSecs(SecondsOf(schedule.kidtime)).toString(TimeForm));
-    object.insert(QStringLiteral("set"), launch.setAt.toString(Qt::ISODate));
+    // On the local clock, as the date and time above, whatever offset the
+    // reading carried.
+    object.insert(QStringLiteral("set"), launch.setAt.toLocalTime().toString(Qt::ISODate));
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -5,7 +5,7 @@
 
 QDateTime SystemClock::now() const
 {
-    return QDateTime::currentDateTime();
+    return zone.momentAt(QDateTime::currentMSecsSinceEpoch());
 }
 
 WallClockTicker *SystemClock::newTicker(QObject *parent)
