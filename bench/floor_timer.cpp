@@ -16,7 +16,7 @@
 // again: 35 KB at 1x, 140 KB at 2x. In a program this small the 2x buffer is
 // the top of the heap, and the C library gives it back to the kernel and
 // takes it again, zero-filled page by page, at every change (three `brk`
-// calls a second, a third more CPU than RUNBELL at 2x, whose larger heap
+// calls a second, about 40 % more CPU than RUNBELL at 2x, whose larger heap
 // keeps the buffer in a hole of its own). The floor keeps it too, so that it
 // pays for the icon change and not for its allocator.
 
