@@ -9,11 +9,15 @@
 # Environment (defaults in brackets): BENCH_LAUNCHES [7] launches,
 # BENCH_BUSY_LAUNCHES [5] launches with both cores kept busy,
 # BENCH_DESKTOP_LAUNCHES [5] launches of a document and of a launcher each,
-# BENCH_IDLE_RUNS [3] idle and memory runs, BENCH_IDLE_SECONDS [30],
+# BENCH_IDLE_RUNS [3] rounds of idle runs (alone with memory, beside two
+# busy loops, at 2x: one of each a round), BENCH_IDLE_SECONDS [30],
 # BENCH_LOAD_LAUNCHES [5] launches with 50,000 option arguments and with
 # 20,000 stale claims planted in the runtime folder each,
 # BENCH_STARTUPS [7] start-ups of each program, BENCH_TICK_RUNS [3],
-# BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample.
+# BENCH_TICKS [1000000], BENCH_RAW [unset] a file that keeps every sample,
+# BENCH_ONLY [unset] one part alone: startup, idle, launches or ticks (with
+# idle, three rounds of 30 s take about six minutes:
+# BENCH_ONLY=idle bench/run.sh BUILD_DIR).
 #
 # How a launch is timed without waiting for a whole minute: the start-timer
 # button always commits a whole minute of local time, so each run gets a time
@@ -41,6 +45,13 @@ IDLE_SECONDS=${BENCH_IDLE_SECONDS:-30}
 STARTUPS=${BENCH_STARTUPS:-7}
 TICK_RUNS=${BENCH_TICK_RUNS:-3}
 TICKS=${BENCH_TICKS:-1000000}
+ONLY=${BENCH_ONLY:-}
+case $ONLY in
+"" | startup | idle | launches | ticks) ;;
+*) echo "bench: BENCH_ONLY=$ONLY: not a part (startup, idle, launches, ticks)" >&2; exit 1 ;;
+esac
+# Whether a part of the bench runs.
+part() { [ -z "$ONLY" ] || [ "$ONLY" = "$1" ]; }
 
 ROOT=$(mktemp -d)
 SAMPLES=$ROOT/samples  # lines "figure side value"
@@ -75,7 +86,8 @@ own_runtime() {  # folder
     echo "$dir"
 }
 export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY SESSION_MANAGER
+# Every program at 1x unless a run asks for more (the idle runs at 2x).
+unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
 # An X server on a display number it picks itself; with "wm", openbox too, so
 # that windows are activated and really minimise. Sets DISPLAY (not run in a
@@ -97,12 +109,14 @@ start_display() {  # name [wm]
     fi
 }
 
-# The first visible window whose caption matches, waiting up to $2 s.
-find_window() {  # pattern seconds [any]
-    local i id visible=--onlyvisible
+# The first visible window whose caption matches, waiting up to $2 s; with
+# "any", hidden ones too; given a pid, only that process's windows.
+find_window() {  # pattern seconds [any|visible [pid]]
+    local i id visible=--onlyvisible owner=()
     [ "${3:-}" = any ] && visible=
+    [ -n "${4:-}" ] && owner=(--all --pid "$4")
     for i in $(seq $(($2 * 20))); do
-        id=$(xdotool search $visible --name "$1" 2>/dev/null | head -n1)
+        id=$(xdotool search $visible "${owner[@]}" --name "$1" 2>/dev/null | head -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
     done
@@ -131,20 +145,23 @@ write_store() {  # run-folder due-epoch tz [file [more-options]]
 }
 
 # Clicks "タイマー起動" in the main window once it is up, and waits for the
-# minimised countdown's caption.
-start_timer() {
-    local main box
-    main=$(find_window '^現在 ' 20) || { say "no main window"; return 1; }
+# minimised countdown's caption. Given the program's scale factor (its
+# QT_SCALE_FACTOR), the click lands on the button at that size; given its
+# pid, only that copy's windows are looked at, so that a copy already
+# counting down is not taken for this one.
+start_timer() {  # [scale [pid]]
+    local main box scale=${1:-1} pid=${2:-}
+    main=$(find_window '^現在 ' 20 visible "$pid") || { say "no main window"; return 1; }
     xdotool windowactivate --sync "$main" >/dev/null 2>&1
     # The start-timer button, at the centre of 3240,3840 1575 x 375 twips of
     # the 4320 twips high client area; the menu bar above it is whatever the
     # X window is taller than that.
     local height bar
     height=$(xwininfo -id "$main" | awk '/^  Height:/ { print $2 }')
-    bar=$((height - 4320 / 15))
+    bar=$((height - scale * 4320 / 15))
     [ "$bar" -ge 0 ] || bar=0
-    xdotool mousemove --window "$main" $((4027 / 15)) $((4027 / 15 + bar)) click 1
-    box=$(find_window '^起動 ' 10 any) || { say "no minimised countdown"; return 1; }
+    xdotool mousemove --window "$main" $((scale * 4027 / 15)) $((scale * 4027 / 15 + bar)) click 1
+    box=$(find_window '^起動 ' 10 any "$pid") || { say "no minimised countdown"; return 1; }
 }
 
 # Resident memory of a process by what is mapped: one line "KiB name" per
@@ -176,58 +193,137 @@ memory_account() {  # runbell-pid floor-pid
     ' "$f" "$a" | sort -rn
 }
 
-# Idle cost and memory, two pairs side by side over the same $1 s: RUNBELL
-# counting down, minimised, to a moment a day ahead (in the machine's own
-# time zone) beside the 200 ms label timer, minimised too; and a second
-# RUNBELL left in its main window beside the same timer shown. The window
-# with one Japanese label runs too, for memory: RUNBELL's peak RSS is taken
-# once splash, main window and countdown are all behind it, and the main
-# window's resident memory is set against the floor's mapping by mapping.
-idle_run() {  # seconds
-    local run main_run
+# Busy loops at the normal priority, as many as asked for: what a user gets
+# while a build or a video call takes the machine. Their pids in SPINNERS.
+spin() {  # count
+    local i
+    SPINNERS=()
+    for i in $(seq "$1"); do
+        bash -c 'while :; do :; done' &
+        SPINNERS+=($!)
+    done
+    PIDS+=("${SPINNERS[@]}")
+}
+unspin() {
+    kill "${SPINNERS[@]}" 2>/dev/null
+    wait "${SPINNERS[@]}" 2>/dev/null
+    SPINNERS=()
+}
+
+# Idle cost over the same $1 s, each figure beside its floor running at the
+# same time, so that whatever else the machine does falls on both alike.
+# Always RUNBELL counting down, minimised, to a moment a day ahead (in the
+# machine's own time zone) beside the icon-only window, minimised too; then
+# by mode:
+#   (none)  the 200 ms label timer minimised beside them, and a second
+#           RUNBELL left in its main window beside the same timer shown. The
+#           window with one Japanese label runs too, for memory: RUNBELL's
+#           peak RSS is taken once splash, main window and countdown are all
+#           behind it, and the main window's resident memory is set against
+#           the floor's mapping by mapping.
+#   busy    nothing else, but two busy loops run through the measured
+#           seconds (started once the countdown is up, so that its start is
+#           not what they slow).
+#   2x      the countdown and the icon-only window at twice the size
+#           (QT_SCALE_FACTOR=2), and beside them a second countdown at 1x:
+#           what the larger icon costs, against the countdown's own figure.
+idle_run() {  # seconds [busy|2x]
+    local mode=${2:-} scale=1 scaled=()
+    [ "$mode" = 2x ] && scale=2 && scaled=(QT_SCALE_FACTOR=2)
+    local run now due
     run=$(mktemp -d "$ROOT/idle.XXXX")
-    main_run=$(mktemp -d "$ROOT/main.XXXX")
-    local now=$(date +%s)
-    write_store "$run" $(((now / 60 + 1) * 60 + 86400)) "${TZ:-}"
-    write_store "$main_run" $(((now / 60 + 1) * 60 + 86400)) "${TZ:-}"
-    XDG_CONFIG_HOME=$run/config XDG_RUNTIME_DIR=$(own_runtime "$run") "$runbell" >"$run/runbell.log" 2>&1 &
+    now=$(date +%s)
+    due=$(((now / 60 + 1) * 60 + 86400))
+    write_store "$run" "$due" "${TZ:-}"
+    env "${scaled[@]}" XDG_CONFIG_HOME="$run/config" XDG_RUNTIME_DIR="$(own_runtime "$run")" "$runbell" \
+        >"$run/runbell.log" 2>&1 &
     local pid=$!
-    "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
-    local floor_timer=$!
-    "$tools/runbell-floor-timer" --icon-each-second >/dev/null 2>&1 &
+    env "${scaled[@]}" "$tools/runbell-floor-timer" --icon-each-second >/dev/null 2>&1 &
     local floor_icon=$!
-    "$tools/runbell-floor-timer" >/dev/null 2>&1 &
-    local floor_shown=$!
-    "$tools/runbell-floor-label" >/dev/null 2>&1 &
-    local floor_label=$!
-    PIDS+=($pid $floor_timer $floor_icon $floor_shown $floor_label)
-    start_timer || return 1
-    # Only now the second copy: one main window at a time for start_timer.
-    XDG_CONFIG_HOME=$main_run/config XDG_RUNTIME_DIR=$(own_runtime "$main_run") "$runbell" >"$main_run/runbell.log" 2>&1 &
-    local main_pid=$!
-    PIDS+=($main_pid)
-    find_window '^現在 ' 20 >/dev/null || { say "no main window for the idle run"; return 1; }
-    sleep 2
-    local a0 f0 i0 m0 s0 a1 f1 i1 m1 s1
-    read -r a0 f0 i0 m0 s0 <<<"$(for p in $pid $floor_timer $floor_icon $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
-    sleep "$1"
-    read -r a1 f1 i1 m1 s1 <<<"$(for p in $pid $floor_timer $floor_icon $main_pid $floor_shown; do cpu_ns "$p"; done | xargs)"
-    ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) / 1e6 }'; }
-    sample idle runbell "$(ms "$a0" "$a1")"
-    sample idle floor "$(ms "$f0" "$f1")"
-    sample idleicon runbell "$(ms "$a0" "$a1")"
-    sample idleicon floor "$(ms "$i0" "$i1")"
-    sample mainidle runbell "$(ms "$m0" "$m1")"
-    sample mainidle floor "$(ms "$s0" "$s1")"
-    sample memory runbell "$(awk -v k="$(peak_kb "$pid")" 'BEGIN { printf "%.1f", k / 1024 }')"
-    sample memory floor "$(awk -v k="$(peak_kb "$floor_label")" 'BEGIN { printf "%.1f", k / 1024 }')"
-    say "idle: countdown $(ms "$a0" "$a1") ms (floor $(ms "$f0" "$f1") ms, icon each second $(ms "$i0" "$i1") ms), main window $(ms "$m0" "$m1") ms (floor $(ms "$s0" "$s1") ms) of CPU in $1 s"
-    if [ ! -s "$ROOT/memory.account" ]; then
-        memory_account "$main_pid" "$floor_label" >"$ROOT/memory.account"
+    PIDS+=("$pid" "$floor_icon")
+    # The processes whose CPU time is read, the countdown and its floor first.
+    local watched=("$pid" "$floor_icon") others=()
+    local floor_timer floor_shown floor_label
+    if [ -z "$mode" ]; then
+        "$tools/runbell-floor-timer" --minimised >/dev/null 2>&1 &
+        floor_timer=$!
+        "$tools/runbell-floor-timer" >/dev/null 2>&1 &
+        floor_shown=$!
+        "$tools/runbell-floor-label" >/dev/null 2>&1 &
+        floor_label=$!
+        PIDS+=("$floor_timer" "$floor_shown" "$floor_label")
+        watched+=("$floor_timer" "$floor_shown")
+        others+=("$floor_label")
     fi
-    kill "$pid" "$main_pid" "$floor_timer" "$floor_icon" "$floor_shown" "$floor_label" 2>/dev/null
-    wait "$pid" "$main_pid" "$floor_timer" "$floor_icon" "$floor_shown" "$floor_label" 2>/dev/null
-    return 0
+    # Everything the run started, ended; on a failure too, so that no copy
+    # left counting down weighs on the runs after it.
+    stop_idle() {
+        kill "${watched[@]}" "${others[@]}" 2>/dev/null
+        wait "${watched[@]}" "${others[@]}" 2>/dev/null
+    }
+    start_timer "$scale" "$pid" || { stop_idle; return 1; }
+    # Only now the second copy: one main window at a time for start_timer.
+    local second second_run
+    if [ "$mode" != busy ]; then
+        second_run=$(mktemp -d "$ROOT/second.XXXX")
+        write_store "$second_run" "$due" "${TZ:-}"
+        XDG_CONFIG_HOME=$second_run/config XDG_RUNTIME_DIR=$(own_runtime "$second_run") "$runbell" \
+            >"$second_run/runbell.log" 2>&1 &
+        second=$!
+        PIDS+=("$second")
+        watched+=("$second")
+        if [ "$mode" = 2x ]; then
+            start_timer 1 "$second" || { stop_idle; return 1; }
+        else
+            find_window '^現在 ' 20 visible "$second" >/dev/null ||
+                { say "no main window for the idle run"; stop_idle; return 1; }
+        fi
+    fi
+    [ "$mode" = busy ] && spin 2
+    sleep 2
+    local before after p
+    read -r -a before <<<"$(for p in "${watched[@]}"; do cpu_ns "$p"; done | xargs)"
+    sleep "$1"
+    read -r -a after <<<"$(for p in "${watched[@]}"; do cpu_ns "$p"; done | xargs)"
+    [ "$mode" = busy ] && unspin
+    local status=0
+    if [ "${#before[@]}" -ne "${#watched[@]}" ] || [ "${#after[@]}" -ne "${#watched[@]}" ]; then
+        say "idle${mode:+ ($mode)}: a process ended during the run"
+        status=1
+    else
+        # CPU time of the watched process at index $1, in ms.
+        spent() { awk -v a="${before[$1]}" -v b="${after[$1]}" 'BEGIN { printf "%.2f", (b - a) / 1e6 }'; }
+        case $mode in
+        busy)
+            sample busyidleicon runbell "$(spent 0)"
+            sample busyidleicon floor "$(spent 1)"
+            say "idle beside two busy loops: countdown $(spent 0) ms (icon each second $(spent 1) ms) of CPU in $1 s"
+            ;;
+        2x)
+            sample idleicon2x runbell "$(spent 0)"
+            sample idleicon2x floor "$(spent 1)"
+            sample idle2x runbell "$(spent 0)"
+            sample idle2x onex "$(spent 2)"
+            say "idle at 2x: countdown $(spent 0) ms (icon each second $(spent 1) ms; the countdown at 1x $(spent 2) ms) of CPU in $1 s"
+            ;;
+        *)
+            sample idle runbell "$(spent 0)"
+            sample idle floor "$(spent 2)"
+            sample idleicon runbell "$(spent 0)"
+            sample idleicon floor "$(spent 1)"
+            sample mainidle runbell "$(spent 4)"
+            sample mainidle floor "$(spent 3)"
+            sample memory runbell "$(awk -v k="$(peak_kb "$pid")" 'BEGIN { printf "%.1f", k / 1024 }')"
+            sample memory floor "$(awk -v k="$(peak_kb "$floor_label")" 'BEGIN { printf "%.1f", k / 1024 }')"
+            say "idle: countdown $(spent 0) ms (floor $(spent 2) ms, icon each second $(spent 1) ms), main window $(spent 4) ms (floor $(spent 3) ms) of CPU in $1 s"
+            if [ ! -s "$ROOT/memory.account" ]; then
+                memory_account "$second" "$floor_label" >"$ROOT/memory.account"
+            fi
+            ;;
+        esac
+    fi
+    stop_idle
+    return "$status"
 }
 
 # The launch file of a run: the probe itself (a program); a launcher, an
@@ -334,18 +430,12 @@ launch_with_retry() {  # lead figure [kind [load]]
         { say "retrying with a longer lead"; launch_run $(($1 + 10)) "$2" "${3:-}" "${4:-}"; }
 }
 
-# Launches while two busy loops, one a core, run at the normal priority:
-# what a user gets while a build or a video call takes the machine.
+# Launches while one busy loop a core runs.
 busy_launches() {
-    local spinners=() i
-    for i in $(seq "$(nproc)"); do
-        bash -c 'while :; do :; done' &
-        spinners+=($!)
-    done
-    PIDS+=("${spinners[@]}")
+    local i
+    spin "$(nproc)"
     for i in $(seq "$BUSY_LAUNCHES"); do launch_with_retry 12 busylateness; done
-    kill "${spinners[@]}" 2>/dev/null
-    wait "${spinners[@]}" 2>/dev/null
+    unspin
 }
 
 # Exec to the first window mapped, on a display without a window manager,
@@ -413,33 +503,45 @@ tick_runs() {
 
 say "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1), load $(cut -d' ' -f1-3 /proc/loadavg)"
 export DISPLAY
-start_display bare
-say "start-up: $STARTUPS runs of each on $DISPLAY (no window manager)"
-startup_runs
+if part startup; then
+    start_display bare
+    say "start-up: $STARTUPS runs of each on $DISPLAY (no window manager)"
+    startup_runs
+fi
 
 start_display desk wm
-say "idle cost and memory: $IDLE_RUNS runs of ${IDLE_SECONDS} s on $DISPLAY (openbox)"
-for i in $(seq "$IDLE_RUNS"); do idle_run "$IDLE_SECONDS" || say "idle run failed"; done
-say "launch lateness: $LAUNCHES launches"
-for i in $(seq "$LAUNCHES"); do launch_with_retry 8 lateness; done
-. "$(dirname "$0")/inhibitor.sh"  # the same, with the suspend inhibitor held
-. "$(dirname "$0")/wake.sh"  # the same, with a wake armed and without
-say "launch lateness of a document and of a launcher: $DESKTOP_LAUNCHES launches each"
-for i in $(seq "$DESKTOP_LAUNCHES"); do
-    launch_with_retry 8 doclateness document
-    launch_with_retry 8 launcherlateness launcher
-done
-say "launch lateness with 50,000 option arguments and with 20,000 stale claims: $LOAD_LAUNCHES launches each"
-for i in $(seq "$LOAD_LAUNCHES"); do
-    launch_with_retry 8 argslateness program arguments
-    launch_with_retry 8 claimslateness program claims
-done
-if [ "$BUSY_LAUNCHES" -gt 0 ]; then
-    say "launch lateness, both cores busy: $BUSY_LAUNCHES launches"
-    busy_launches
+if part idle; then
+    say "idle cost and memory: $IDLE_RUNS rounds of ${IDLE_SECONDS} s alone, beside two busy loops and at 2x on $DISPLAY (openbox)"
+    for i in $(seq "$IDLE_RUNS"); do
+        idle_run "$IDLE_SECONDS" || say "idle run failed"
+        idle_run "$IDLE_SECONDS" busy || say "idle run beside two busy loops failed"
+        idle_run "$IDLE_SECONDS" 2x || say "idle run at 2x failed"
+    done
 fi
-say "long countdown: $TICK_RUNS runs of $TICKS ticks"
-tick_runs
+if part launches; then
+    say "launch lateness: $LAUNCHES launches"
+    for i in $(seq "$LAUNCHES"); do launch_with_retry 8 lateness; done
+    . "$(dirname "$0")/inhibitor.sh"  # the same, with the suspend inhibitor held
+    . "$(dirname "$0")/wake.sh"  # the same, with a wake armed and without
+    say "launch lateness of a document and of a launcher: $DESKTOP_LAUNCHES launches each"
+    for i in $(seq "$DESKTOP_LAUNCHES"); do
+        launch_with_retry 8 doclateness document
+        launch_with_retry 8 launcherlateness launcher
+    done
+    say "launch lateness with 50,000 option arguments and with 20,000 stale claims: $LOAD_LAUNCHES launches each"
+    for i in $(seq "$LOAD_LAUNCHES"); do
+        launch_with_retry 8 argslateness program arguments
+        launch_with_retry 8 claimslateness program claims
+    done
+    if [ "$BUSY_LAUNCHES" -gt 0 ]; then
+        say "launch lateness, both cores busy: $BUSY_LAUNCHES launches"
+        busy_launches
+    fi
+fi
+if part ticks; then
+    say "long countdown: $TICK_RUNS runs of $TICKS ticks"
+    tick_runs
+fi
 
 # Where the memory goes, then the table.
 if [ -s "$ROOT/memory.account" ]; then
@@ -447,7 +549,7 @@ if [ -s "$ROOT/memory.account" ]; then
     cat "$ROOT/memory.account"
     echo
 fi
-awk -v idle="$IDLE_SECONDS" -v ticks="$TICKS" '
+awk -v idle="$IDLE_SECONDS" -v ticks="$TICKS" -v only="$ONLY" '
 function median(list, n,    i, j, t, a) {
     for (i = 1; i <= n; i++) a[i] = list[i]
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
@@ -466,7 +568,8 @@ function stats(fig, side, out,    n, i, l) {
 # The floor is the "floor" side unless `side` names another.
 function row(fig, label, unit, goal, kind, a_, b_, n_, side,    a, f, versus, met) {
     stats(fig, "runbell", a); stats(fig, side ? side : "floor", f)
-    if (!a["n"]) { printf "%-34s %s\n", label, "no successful run"; return }
+    # The rows of a part left out (BENCH_ONLY) are left out too.
+    if (!a["n"]) { if (only == "" || only == part) printf "%-34s %s\n", label, "no successful run"; return }
     if (kind == "excess") {
         versus = f["n"] ? sprintf("%+.2f/%+.2f", a["med"] - f["med"], a["max"] - f["max"]) : "-"
         met = f["n"] && a["n"] >= n_ && a["med"] <= f["med"] + a_ && a["max"] <= f["max"] + b_
@@ -480,6 +583,7 @@ function row(fig, label, unit, goal, kind, a_, b_, n_, side,    a, f, versus, me
 }
 END {
     printf "%-34s %4s %9s %9s  %9s %9s %13s  %-30s %s\n", "figure", "runs", "median", "max", "floor med", "floor max", "vs floor", "goal", "met"
+    part = "launches"  # the part of the bench the rows below come from
     row("lateness", "launch lateness", "ms", "med +1 ms, max +2 ms, >= 7 runs", "excess", 1, 2, 7)
     row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1)
     row("doclateness", "  a document", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5)
@@ -492,11 +596,19 @@ END {
     row("busylateness", "  both cores busy", "ms", "med +2 ms", "excess", 2, 1e18, 1, "sessionfloor")
     row("doclateness", "  a document", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5, "sessionfloor")
     row("launcherlateness", "  a launcher", "ms", "med +1 ms, max +2 ms, >= 5 runs", "excess", 1, 2, 5, "sessionfloor")
+    part = "idle"
     row("idleicon", "countdown idle CPU, " idle " s", "ms", "x1.2 of the icon-only window", "ratio", 1.2)
     row("idle", "  beside a 200 ms label timer", "ms", "-", "none", 1e18)
+    row("busyidleicon", "  beside two busy loops", "ms", "x1.2 of the icon-only window", "ratio", 1.2)
+    row("idleicon2x", "  at 2x", "ms", "x1.2 of the icon-only window", "ratio", 1.2)
+    # What 2x costs the countdown itself: its floor is the countdown at 1x
+    # counting down beside it.
+    row("idle2x", "  at 2x against itself at 1x", "ms", "-", "none", 1e18, 0, 0, "onex")
     row("mainidle", "main window idle CPU, " idle " s", "ms", "x1.0 of shown 200 ms timer", "ratio", 1.0)
     row("memory", "peak RSS", "MiB", "x1.30 of the bare window", "ratio", 1.30)
+    part = "startup"
     row("startup", "start-up to mapped", "ms", "x1.1", "ratio", 1.1)
+    part = "ticks"
     row("tick", "countdown tick", "us", "-", "none", 1e18)
     # A leak of one byte a tick would be about 1 MiB here; a page or two
     # either way is the allocator, not the countdown. The heap in use is
