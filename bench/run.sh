@@ -75,9 +75,12 @@ export HOME=$ROOT/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Each copy of the program gets a runtime folder of its own, as another
-# user's would be, so that no copy's launch claim meets another's. A
-# session's runtime folder is held in memory (/run/user/ID is a tmpfs), so
-# these are too where /dev/shm is one.
+# user's would be, so that no copy's launch claim meets another's; and a
+# state folder of its own, else the pending record of a countdown the bench
+# ends by a signal is found by a later copy, which starts another
+# (--resume) to count down beside the figures. A session's runtime folder
+# is held in memory (/run/user/ID is a tmpfs), so these are too where
+# /dev/shm is one.
 MEMORY_ROOT=$(mktemp -d /dev/shm/runbell-bench.XXXX 2>/dev/null) || MEMORY_ROOT=$ROOT
 own_runtime() {  # folder
     local dir
@@ -235,7 +238,7 @@ idle_run() {  # seconds [busy|2x]
     now=$(date +%s)
     due=$(((now / 60 + 1) * 60 + 86400))
     write_store "$run" "$due" "${TZ:-}"
-    env "${scaled[@]}" XDG_CONFIG_HOME="$run/config" XDG_RUNTIME_DIR="$(own_runtime "$run")" "$runbell" \
+    env "${scaled[@]}" XDG_CONFIG_HOME="$run/config" XDG_STATE_HOME="$run/state" XDG_RUNTIME_DIR="$(own_runtime "$run")" "$runbell" \
         >"$run/runbell.log" 2>&1 &
     local pid=$!
     env "${scaled[@]}" "$tools/runbell-floor-timer" --icon-each-second >/dev/null 2>&1 &
@@ -267,7 +270,7 @@ idle_run() {  # seconds [busy|2x]
     if [ "$mode" != busy ]; then
         second_run=$(mktemp -d "$ROOT/second.XXXX")
         write_store "$second_run" "$due" "${TZ:-}"
-        XDG_CONFIG_HOME=$second_run/config XDG_RUNTIME_DIR=$(own_runtime "$second_run") "$runbell" \
+        XDG_CONFIG_HOME=$second_run/config XDG_STATE_HOME=$second_run/state XDG_RUNTIME_DIR=$(own_runtime "$second_run") "$runbell" \
             >"$second_run/runbell.log" 2>&1 &
         second=$!
         PIDS+=("$second")
@@ -382,7 +385,7 @@ launch_run() {  # lead figure [kind [load]]
     tz=$(printf 'BNC-0:00:%02d' "$off")
     write_store "$run" "$due" "$tz" "$(launch_file "$run" "${3:-program}")" "$(more_options "${4:-}")"
 
-    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_RUNTIME_DIR=$runtime TZ=$tz \
+    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$runtime TZ=$tz \
         "$runbell" >"$run/runbell.log" 2>&1 &
     local pid=$!
     PIDS+=($pid)
@@ -445,7 +448,7 @@ startup_runs() {
     for i in $(seq 0 "$STARTUPS"); do
         local cfg
         cfg=$(mktemp -d "$ROOT/startup.XXXX")
-        out=$(XDG_CONFIG_HOME=$cfg XDG_RUNTIME_DIR=$(own_runtime "$cfg") "$tools/runbell-mapwatch" "$runbell") || { say "start-up: $out"; continue; }
+        out=$(XDG_CONFIG_HOME=$cfg XDG_STATE_HOME=$cfg/state XDG_RUNTIME_DIR=$(own_runtime "$cfg") "$tools/runbell-mapwatch" "$runbell") || { say "start-up: $out"; continue; }
         # The first round of each only warms the caches.
         [ "$i" -gt 0 ] && sample startup runbell "$(sed -n 's/.*map_ms=\([0-9.]*\).*/\1/p' <<<"$out")"
         case $out in *window=RNBLTITLE*) ;; *) say "start-up: the first window was not the splash: $out" ;; esac
