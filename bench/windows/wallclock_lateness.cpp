@@ -4,6 +4,7 @@
 // high-resolution waitable timer armed for each second, in one run.
 // runbell-wallclock-lateness [TICKS]: prints min, median, 95th percentile
 // and max lateness in ms of each.
+#include "schedule/host/localzone.h"
 #include "schedule/host/wallclocktimer.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,8 @@ void report(const char *name, std::vector<qint64> late)
 std::vector<qint64> measureProgramTimer(int ticks)
 {
     std::vector<qint64> late;
-    WallClockTicker *timer = NewWallClockTimer(nullptr);
+    const LocalZone zone;
+    WallClockTicker *timer = NewWallClockTimer(zone, nullptr);
     qint64 mark = (nowMs() / 1000 + 1) * 1000;
     QObject::connect(timer, &WallClockTicker::timeout, [&] {
         late.push_back(nowMs() - mark);

@@ -15,7 +15,8 @@ namespace {
 
 // The zone file's name in its folder made anew, moved in or out, written or
 // taken away: a zone set with timedatectl, or by hand.
-constexpr uint32_t NameChanges = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CLOSE_WRITE | IN_ATTRIB;
+constexpr uint32_t NameChanges =
+    IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CLOSE_WRITE | IN_ATTRIB;
 // The file the name leads to rewritten or replaced: an update of the zone
 // data. A file replaced while another name links it changes its link count.
 constexpr uint32_t FileChanges = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
@@ -23,7 +24,9 @@ constexpr uint32_t FileChanges = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_MOV
 std::string FolderOf(const std::string &file)
 {
     const std::string::size_type slash = file.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+    return slash == std::string::npos ? std::string(".")
+        : slash == 0                  ? std::string("/")
+                                      : file.substr(0, slash);
 }
 
 std::string NameOf(const std::string &file)
@@ -37,9 +40,11 @@ std::string NameOf(const std::string &file)
 // An inotify watch on the zone file's folder, for its name, and on the file
 // the name leads to. At a change the C library is told to read the zone
 // again (tzset); between changes a reading is localtime_r alone, which
-// looks at no file.
+// looks at no file. The change is taken when the event loop next turns, a
+// moment after the file changed: a tick due in that same moment may still
+// read the zone before.
 struct LocalZone::Watch {
-    explicit Watch(const char *zoneFile) : file(zoneFile), folder(FolderOf(file)), name(NameOf(file)) {}
+    explicit Watch(const char *zoneFile) : file(zoneFile), folder(FolderOf(file)), name(NameOf(file)) { }
     ~Watch()
     {
         notifier.reset();

@@ -5,7 +5,7 @@
 struct LocalZone::Watch {
 };
 
-LocalZone::LocalZone(const char *) {}
+LocalZone::LocalZone(const char *) { }
 
 LocalZone::~LocalZone() = default;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "schedule/host/qtwallclocktimer.h"
 
+#include "schedule/host/localzone.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -14,7 +16,8 @@ qint64 NowMs()
 
 }  // namespace
 
-QtWallClockTimer::QtWallClockTimer(QObject *parent) : WallClockTicker(parent), timer(new QTimer(this))
+QtWallClockTimer::QtWallClockTimer(const LocalZone &zone, QObject *parent)
+    : WallClockTicker(parent), zone(zone), timer(new QTimer(this))
 {
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
@@ -46,7 +49,7 @@ void QtWallClockTimer::stop()
 
 QDateTime QtWallClockTimer::nextTick() const
 {
-    return active ? QDateTime::fromMSecsSinceEpoch(markMs) : QDateTime();
+    return active ? zone.momentAt(markMs) : QDateTime();
 }
 
 void QtWallClockTimer::arm(qint64 nowMs)

@@ -7,6 +7,7 @@
 
 #include "schedule/host/wallclock.h"
 
+class LocalZone;
 class QTimer;
 
 class QtWallClockTimer : public WallClockTicker
@@ -14,7 +15,8 @@ class QtWallClockTimer : public WallClockTicker
     Q_OBJECT
 
 public:
-    explicit QtWallClockTimer(QObject *parent = nullptr);
+    // Its marks are read on the local clock in `zone`, which outlives it.
+    explicit QtWallClockTimer(const LocalZone &zone, QObject *parent = nullptr);
 
     void start(int stepMs) override;
     void startOnceAt(const QDateTime &moment) override;
@@ -27,6 +29,7 @@ private:
     void arm(qint64 nowMs);
     void onTimeout();
 
+    const LocalZone &zone;
     QTimer *timer = nullptr;
     bool active = false;
     int stepMs = 0;  // 0: a single tick at markMs

@@ -10,5 +10,5 @@ QDateTime SystemClock::now() const
 
 WallClockTicker *SystemClock::newTicker(QObject *parent)
 {
-    return NewWallClockTimer(parent);
+    return NewWallClockTimer(zone, parent);
 }

@@ -9,4 +9,7 @@
 
 #include "schedule/host/wallclock.h"
 
-WallClockTicker *NewWallClockTimer(QObject *parent);
+class LocalZone;
+
+// Its marks are read on the local clock in `zone`, which outlives it.
+WallClockTicker *NewWallClockTimer(const LocalZone &zone, QObject *parent);

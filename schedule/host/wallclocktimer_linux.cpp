@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "schedule/host/wallclocktimer_linux.h"
 
+#include "schedule/host/localzone.h"
 #include "schedule/host/qtwallclocktimer.h"
 #include "schedule/host/wallclocktimer.h"
 
@@ -65,17 +66,17 @@ quint64 TakeExpiries(int fd)
 
 }  // namespace
 
-WallClockTicker *NewWallClockTimer(QObject *parent)
+WallClockTicker *NewWallClockTimer(const LocalZone &zone, QObject *parent)
 {
-    auto *timer = new TimerFdWallClockTimer(parent);
+    auto *timer = new TimerFdWallClockTimer(zone, parent);
     if (timer->usable())
         return timer;
     delete timer;
-    return new QtWallClockTimer(parent);
+    return new QtWallClockTimer(zone, parent);
 }
 
-TimerFdWallClockTimer::TimerFdWallClockTimer(QObject *parent, qint64 lateByMs)
-    : WallClockTicker(parent), lateByNs(lateByMs * 1000000)
+TimerFdWallClockTimer::TimerFdWallClockTimer(const LocalZone &zone, QObject *parent, qint64 lateByMs)
+    : WallClockTicker(parent), zone(zone), lateByNs(lateByMs * 1000000)
 {
     fd = NewTimerFd(CLOCK_REALTIME, this, &notifier);
     guardFd = NewTimerFd(CLOCK_BOOTTIME, this, &guardNotifier);
@@ -114,7 +115,7 @@ void TimerFdWallClockTimer::stop()
 
 QDateTime TimerFdWallClockTimer::nextTick() const
 {
-    return active ? QDateTime::fromMSecsSinceEpoch(markMs) : QDateTime();
+    return active ? zone.momentAt(markMs) : QDateTime();
 }
 
 void TimerFdWallClockTimer::arm(qint64 markNs, qint64 nowNs)

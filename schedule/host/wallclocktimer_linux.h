@@ -12,6 +12,7 @@
 
 #include "schedule/host/wallclock.h"
 
+class LocalZone;
 class QSocketNotifier;
 
 class TimerFdWallClockTimer : public WallClockTicker
@@ -22,7 +23,8 @@ public:
     // `lateByMs` arms the first mark that much after its moment, as a clock
     // set back by that much right after the arming would leave it, so that
     // only the guard can wake the timer (how its tests see the guard work).
-    explicit TimerFdWallClockTimer(QObject *parent = nullptr, qint64 lateByMs = 0);
+    // Its marks are read on the local clock in `zone`, which outlives it.
+    explicit TimerFdWallClockTimer(const LocalZone &zone, QObject *parent = nullptr, qint64 lateByMs = 0);
     ~TimerFdWallClockTimer() override;
 
     // Whether the system gave both timers; without them the timer never ticks.
@@ -42,6 +44,7 @@ private:
     void onTimerFd();
     void onGuardFd();
 
+    const LocalZone &zone;
     bool active = false;
     int stepMs = 0;  // 0: a single tick at markMs
     int ticksToGuardPush = 0;  // ticks left before the guard is pushed on

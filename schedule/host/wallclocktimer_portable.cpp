@@ -3,7 +3,7 @@
 #include "schedule/host/qtwallclocktimer.h"
 #include "schedule/host/wallclocktimer.h"
 
-WallClockTicker *NewWallClockTimer(QObject *parent)
+WallClockTicker *NewWallClockTimer(const LocalZone &zone, QObject *parent)
 {
-    return new QtWallClockTimer(parent);
+    return new QtWallClockTimer(zone, parent);
 }

@@ -76,7 +76,8 @@ private slots:
         QTest::newRow("southern winter") << newZealand << utcMs(2027, 7, 4, 7, 0, 0);
         QTest::newRow("Tokyo") << QByteArray("JST-9") << utcMs(2027, 1, 4, 15, 0, 0, 500);
         QTest::newRow("before 1970") << QByteArray("JST-9") << qint64(-1);
-        QTest::newRow("west of UTC, a day behind") << QByteArray("EST5EDT,M3.2.0,M11.1.0") << utcMs(2027, 1, 1, 3, 0, 0);
+        QTest::newRow("west of UTC, a day behind")
+            << QByteArray("EST5EDT,M3.2.0,M11.1.0") << utcMs(2027, 1, 1, 3, 0, 0);
     }
 
     void readingsFollowTheZoneRules()

@@ -4,6 +4,7 @@
 // keeps the same contract, including the wake-up a change of the clock gives.
 #include "testmain.h"
 
+#include "schedule/host/localzone.h"
 #include "schedule/host/qtwallclocktimer.h"
 #include "schedule/host/wallclocktimer.h"
 #include "schedule/host/wallclocktimer_linux.h"
@@ -42,12 +43,13 @@ class WallClockTimerTest : public QObject
     Q_OBJECT
 
     ManualClock clock;
+    LocalZone zone;
 
-    static std::unique_ptr<WallClockTicker> realTimer(const QString &kind)
+    std::unique_ptr<WallClockTicker> realTimer(const QString &kind) const
     {
         if (kind == QLatin1String("qt"))
-            return std::make_unique<QtWallClockTimer>();
-        return std::unique_ptr<WallClockTicker>(NewWallClockTimer(nullptr));
+            return std::make_unique<QtWallClockTimer>(zone);
+        return std::unique_ptr<WallClockTicker>(NewWallClockTimer(zone, nullptr));
     }
 
 private slots:
@@ -169,7 +171,7 @@ private slots:
     // mark's moment, and the timer goes on from the clock as it reads now.
     void realClockSetBackWakesTheTimer()
     {
-        TimerFdWallClockTimer timer(nullptr, 3600 * 1000);
+        TimerFdWallClockTimer timer(zone, nullptr, 3600 * 1000);
         QVERIFY(timer.usable());
         QList<qint64> tickNs;
         QList<qint64> nextMarkNs;
