@@ -8,11 +8,14 @@
 #include "testmain.h"
 
 #include "schedule/host/localzone.h"
+#include "schedule/host/qtwallclocktimer.h"
+#include "schedule/host/wallclocktimer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -151,6 +154,26 @@ private slots:
             // Given the watch the time to have answered, had it.
             QTest::qWait(200);
             QCOMPARE(zone.momentAt(now).offsetFromUtc(), 9 * 3600);
+        }
+    }
+
+    // The wall-clock timers name their next mark on the local clock in the
+    // zone they are handed, as held, without a look at the zone file (which
+    // a mark made by Qt's own local time would take at every tick).
+    void timersNameTheirMarksInTheHeldZone()
+    {
+        setZone("JST-9");
+        const LocalZone zone;
+        const std::unique_ptr<WallClockTicker> timerFd(NewWallClockTimer(zone, nullptr));
+        QtWallClockTimer qtTimer(zone);
+        for (WallClockTicker *timer : {timerFd.get(), static_cast<WallClockTicker *>(&qtTimer)}) {
+            timer->start(1000);
+            qputenv("TZ", "UTC0");
+            const QDateTime mark = timer->nextTick();
+            QCOMPARE(mark.offsetFromUtc(), 9 * 3600);
+            QCOMPARE(mark.time().msec(), 0);
+            timer->stop();
+            setZone("JST-9");
         }
     }
 
