@@ -89,7 +89,7 @@ test-asan: deps
 	@scripts/test-asan
 
 # The bench: runs the real program and its floors on private X servers and
-# prints one table (about 8 minutes; not part of `make test`).
+# prints one table (about 18 minutes; not part of `make test`).
 .PHONY: bench
 bench: build
 	@bench/run.sh $(BUILD)
