@@ -151,8 +151,9 @@ private slots:
             QTRY_COMPARE(zone.momentAt(now).offsetFromUtc(), 0);
             QCOMPARE(zone.momentAt(now).time(), QTime(15, 0));
         } else {
-            // Given the watch the time to have answered, had it.
-            QTest::qWait(200);
+            // The kernel queues the watch's events as the file is written:
+            // one pass of the event loop hands them to the zone.
+            QCoreApplication::processEvents();
             QCOMPARE(zone.momentAt(now).offsetFromUtc(), 9 * 3600);
         }
     }
