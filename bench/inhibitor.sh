@@ -37,21 +37,15 @@ inhibitor_rows() {
     say "inhibitor: the stand-in was asked $(grep -c ' Inhibit "runbell"' "$log") times and released $(grep -c ' Uninhibit 42' "$log") times"
 
     # Same goal as the launch row, against the launches without a bus.
-    awk '
-    function median(l, n,    i, j, t) {
-        for (i = 2; i <= n; i++) { t = l[i]; for (j = i - 1; j >= 1 && l[j] > t; j--) l[j + 1] = l[j]; l[j + 1] = t }
-        return n % 2 ? l[(n + 1) / 2] : (l[n / 2] + l[n / 2 + 1]) / 2
-    }
-    $2 == "runbell" && ($1 == "heldlateness" || $1 == "unheldlateness") {
-        n[$1]++; v[$1, n[$1]] = $3; if (n[$1] == 1 || $3 > mx[$1]) mx[$1] = $3
-    }
+    awk -f "$(dirname "$0")/samples.awk" -f /dev/stdin "$SAMPLES" <<'AWK'
     END {
-        for (f in n) { for (i = 1; i <= n[f]; i++) l[i] = v[f, i]; med[f] = median(l, n[f]); delete l }
+        stats("unheldlateness", "runbell", unheld); stats("heldlateness", "runbell", held)
         printf "%-34s %4s %9s %9s  %s\n", "figure", "runs", "median", "max", "goal: held med +1 ms, max +2 ms"
-        printf "%-34s %4d %9.2f %9.2f\n", "launch lateness, no desktop bus (ms)", n["unheldlateness"], med["unheldlateness"], mx["unheldlateness"]
-        met = n["heldlateness"] && n["unheldlateness"] && med["heldlateness"] <= med["unheldlateness"] + 1 && mx["heldlateness"] <= mx["unheldlateness"] + 2
-        printf "%-34s %4d %9.2f %9.2f  %s\n", "  inhibitor held (ms)", n["heldlateness"], med["heldlateness"], mx["heldlateness"], met ? "yes" : "NO"
+        printf "%-34s %4d %9.2f %9.2f\n", "launch lateness, no desktop bus (ms)", unheld["n"], unheld["med"], unheld["max"]
+        met = held["n"] && unheld["n"] && held["med"] <= unheld["med"] + 1 && held["max"] <= unheld["max"] + 2
+        printf "%-34s %4d %9.2f %9.2f  %s\n", "  inhibitor held (ms)", held["n"], held["med"], held["max"], met ? "yes" : "NO"
         print ""
-    }' "$SAMPLES"
+    }
+AWK
 }
 inhibitor_rows

@@ -552,20 +552,7 @@ if [ -s "$ROOT/memory.account" ]; then
     cat "$ROOT/memory.account"
     echo
 fi
-awk -v idle="$IDLE_SECONDS" -v ticks="$TICKS" -v only="$ONLY" '
-function median(list, n,    i, j, t, a) {
-    for (i = 1; i <= n; i++) a[i] = list[i]
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
-function maximum(list, n,    i, m) { m = list[1]; for (i = 2; i <= n; i++) if (list[i] > m) m = list[i]; return m }
-{ key = $1 SUBSEP $2; count[key]++; value[key, count[key]] = $3 }
-function stats(fig, side, out,    n, i, l) {
-    n = count[fig, side]
-    if (!n) { out["n"] = 0; return }
-    for (i = 1; i <= n; i++) l[i] = value[fig, side, i]
-    out["n"] = n; out["med"] = median(l, n); out["max"] = maximum(l, n)
-}
+awk -v idle="$IDLE_SECONDS" -v ticks="$TICKS" -v only="$ONLY" -f "$(dirname "$0")/samples.awk" -f /dev/stdin "$SAMPLES" <<'AWK'
 # kind "excess": median <= floor median + a, max <= floor max + b, over at
 # least n runs; "ratio": median / floor median <= a; "every": max <= a.
 # The floor is the "floor" side unless `side` names another.
@@ -618,4 +605,5 @@ END {
     # what the allocator counts as handed out, free space left aside.
     row("growth", "RSS growth after tick 1000", "KiB", "<= 64 KiB", "every", 64)
     row("heapgrowth", "heap growth after tick 1000", "KiB", "<= 64 KiB", "every", 64)
-}' "$SAMPLES"
+}
+AWK

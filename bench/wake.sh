@@ -67,25 +67,20 @@ wake_rows() {
     say "wake: kernel alarm held by $(awk '$1 == "kernelwakelateness" && $2 == 1' "$ROOT/wake.armed" | wc -l) of the kernel's countdowns, $(awk '$1 != "kernelwakelateness" && $2 != 0' "$ROOT/wake.armed" | wc -l) of the others; Plasma asked $(grep -c ' scheduleWakeup ' "$log") times and cleared $(grep -c ' clearWakeup 42' "$log") times"
 
     # Same goal as the launch row, against the launches without a wake.
-    awk '
-    function median(l, n,    i, j, t) {
-        for (i = 2; i <= n; i++) { t = l[i]; for (j = i - 1; j >= 1 && l[j] > t; j--) l[j + 1] = l[j]; l[j + 1] = t }
-        return n % 2 ? l[(n + 1) / 2] : (l[n / 2] + l[n / 2 + 1]) / 2
-    }
-    $2 == "runbell" && $1 ~ /^(no|kernel|plasma)wakelateness$/ {
-        n[$1]++; v[$1, n[$1]] = $3; if (n[$1] == 1 || $3 > mx[$1]) mx[$1] = $3
-    }
-    function row(f, label,    met) {
-        met = n[f] && n["nowakelateness"] && med[f] <= med["nowakelateness"] + 1 && mx[f] <= mx["nowakelateness"] + 2
-        printf "%-34s %4d %9.2f %9.2f  %s\n", label, n[f], med[f], mx[f], met ? "yes" : "NO"
+    awk -f "$(dirname "$0")/samples.awk" -f /dev/stdin "$SAMPLES" <<'AWK'
+    function row(f, label,    armed, met) {
+        stats(f, "runbell", armed)
+        met = armed["n"] && none["n"] && armed["med"] <= none["med"] + 1 && armed["max"] <= none["max"] + 2
+        printf "%-34s %4d %9.2f %9.2f  %s\n", label, armed["n"], armed["med"], armed["max"], met ? "yes" : "NO"
     }
     END {
-        for (f in n) { for (i = 1; i <= n[f]; i++) l[i] = v[f, i]; med[f] = median(l, n[f]); delete l }
+        stats("nowakelateness", "runbell", none)
         printf "%-34s %4s %9s %9s  %s\n", "figure", "runs", "median", "max", "goal: armed med +1 ms, max +2 ms"
-        printf "%-34s %4d %9.2f %9.2f\n", "launch lateness, no wake (ms)", n["nowakelateness"], med["nowakelateness"], mx["nowakelateness"]
+        printf "%-34s %4d %9.2f %9.2f\n", "launch lateness, no wake (ms)", none["n"], none["med"], none["max"]
         row("kernelwakelateness", "  kernel alarm armed (ms)")
         row("plasmawakelateness", "  Plasma wake armed (ms)")
         print ""
-    }' "$SAMPLES"
+    }
+AWK
 }
 wake_rows

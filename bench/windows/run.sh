@@ -104,20 +104,7 @@ for i in $(seq "$LAUNCHES"); do
     launch_run 15 || { say "retrying with a longer lead"; launch_run 30; }
 done
 
-awk '
-function median(list, n,    i, j, t, a) {
-    for (i = 1; i <= n; i++) a[i] = list[i]
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
-function maximum(list, n,    i, m) { m = list[1]; for (i = 2; i <= n; i++) if (list[i] > m) m = list[i]; return m }
-{ key = $1 SUBSEP $2; count[key]++; value[key, count[key]] = $3 }
-function stats(fig, side, out,    n, i, l) {
-    n = count[fig, side]
-    if (!n) { out["n"] = 0; return }
-    for (i = 1; i <= n; i++) l[i] = value[fig, side, i]
-    out["n"] = n; out["med"] = median(l, n); out["max"] = maximum(l, n)
-}
+awk -f "$(dirname "$0")/../samples.awk" -f /dev/stdin "$SAMPLES" <<'AWK'
 function row(fig, label, side,    a, f) {
     stats(fig, "runbell", a); stats(fig, side, f)
     if (!a["n"]) { printf "%-38s %s\n", label, "no successful run"; return }
@@ -129,4 +116,5 @@ END {
     printf "%-38s %4s %9s %9s  %9s %9s  %16s  %8s\n", "figure (ms)", "runs", "median", "max", "floor med", "floor max", "vs floor med/max", "ratio"
     row("lateness", "launch lateness, shell floor", "floor")
     row("lateness", "launch lateness, CreateProcess floor", "direct")
-}' "$SAMPLES"
+}
+AWK
